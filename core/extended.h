@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+// Arithmetic helpers for the 80-bit extended format. Every expression of the
+// program is evaluated in long double and only rounded where it is stored; these
+// helpers are the places where the x87 unit would raise one of its faults.
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit format (64-bit significand)");
+
+namespace lagrange {
+
+// a / b as the x87 unit computes it: a zero divisor raises "division by zero",
+// or "invalid operation" when the dividend is zero (or NaN) as well.
+long double Divide(long double a, long double b);
+
+// Stores an extended value into a double: rounds to nearest; a finite value too
+// large for a double raises "overflow", a NaN raises "invalid operation".
+double StoreDouble(long double value);
+
+// Rounds to the nearest 32-bit integer, ties to even; a value outside the range
+// (or NaN, or an infinity) raises "invalid operation".
+std::int32_t RoundToInt32(long double value);
+
+}  // namespace lagrange

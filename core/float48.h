@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lagrange {
+
+// The program's six-byte real. It is only a storage format: values are widened
+// to long double, all arithmetic happens there, and a result is narrowed once
+// when it is stored. That is why this type has no arithmetic operators.
+//
+// Layout:
+//   byte 0      biased exponent (bias 129); 0 means the value is zero
+//   byte 1      lowest 8 of the 39 fraction bits
+//   bytes 2..5  little-endian word: bit 31 sign, bits 30..0 fraction bits 38..8
+// A non-zero value is (-1)^sign * 2^(exponent - 129) * (1 + fraction / 2^39).
+// There are no infinities, NaNs or subnormals.
+struct Float48 {
+    std::array<std::uint8_t, 6> bytes{};
+
+    // Rounds the significand to 40 bits, halves away from zero. Magnitudes that
+    // fall below 2^-128 after rounding become +0; magnitudes too large (and
+    // infinities and NaNs) throw FloatingPointError(Overflow).
+    static Float48 Narrow(long double value);
+    // The double is widened exactly first, so this rounds only once.
+    static Float48 Narrow(double value);
+
+    static Float48 FromBytes(std::array<std::uint8_t, 6> raw);
+
+    // Exact: every six-byte value is representable in the extended format.
+    long double Widen() const;
+
+    friend bool operator==(const Float48&, const Float48&) = default;
+};
+
+}  // namespace lagrange

@@ -1,0 +1,164 @@
+#include "graph2d.h"
+
+#include <string>
+#include <utility>
+
+#include "extended.h"
+#include "line_raster.h"
+#include "tick_search.h"
+
+namespace lagrange {
+
+Graph2D::Graph2D(std::unique_ptr<TextRasterizer> text)
+    : text_(std::move(text)), canvas_(image_, *text_) {
+    canvas_.OnChange = [this] { ImageChanged(); };
+}
+
+// ---------------------------------------------------------------- mapping
+
+void Graph2D::SetImageSize(int Width, int Height) {
+    image_.SetSize(Width, Height);
+}
+
+void Graph2D::FillImage(std::uint8_t Color) {
+    for (int y = 0; y < image_.Height(); ++y) {
+        FetchRow(y);
+        for (int x = 0; x < image_.Width(); ++x) Row[x] = Color;
+    }
+}
+
+void Graph2D::SetWindow(double xMin, double xMax, double yMin, double yMax) {
+    KX = StoreDouble(Divide(image_.Width(), static_cast<long double>(xMax) - xMin));
+    KY = StoreDouble(Divide(image_.Height(), static_cast<long double>(yMax) - yMin));
+    OX = StoreDouble(-static_cast<long double>(xMin) * KX);
+    OY = StoreDouble(static_cast<long double>(yMax) * KY);
+}
+
+std::int32_t Graph2D::ScreenX(double X) const {
+    return RoundToInt32(static_cast<long double>(KX) * X + OX);
+}
+
+std::int32_t Graph2D::ScreenY(double Y) const {
+    return RoundToInt32(static_cast<long double>(OY) - static_cast<long double>(KY) * Y);
+}
+
+double Graph2D::WorldX(std::int32_t SX) const {
+    return StoreDouble(Divide(static_cast<long double>(SX) - OX, KX));
+}
+
+double Graph2D::WorldY(std::int32_t SY) const {
+    return StoreDouble(Divide(static_cast<long double>(OY) - SY, KY));
+}
+
+// ---------------------------------------------------------------- pixel drawing
+
+void Graph2D::DrawLine(PixelPoint A, PixelPoint B, std::uint8_t Color) {
+    if (!image_.Contains(A.x, A.y) || !image_.Contains(B.x, B.y)) return;
+    long long rowY = -1;
+    RasterLine(A, B, [&](long long x, long long y) {
+        if (y != rowY) {
+            FetchRow(y);
+            rowY = y;
+        }
+        Row[x] = Color;
+    });
+}
+
+void Graph2D::DrawCross(WorldPoint P, std::uint8_t Size, std::uint8_t Color) {
+    const std::int32_t cx = ScreenX(P.x);
+    const std::int32_t cy = ScreenY(P.y);
+    // Marks are drawn whole or not at all: never clipped at the edge.
+    if (cx < Size || cx >= image_.Width() - Size || cy < Size || cy >= image_.Height() - Size) return;
+    DrawLine({cx - Size, cy}, {cx + Size, cy}, Color);
+    DrawLine({cx, cy - Size}, {cx, cy + Size}, Color);
+}
+
+void Graph2D::DrawCurve(std::span<const WorldPoint> Pts, std::uint8_t Color) {
+    if (Pts.empty()) return;
+    PixelPoint a{ScreenX(Pts[0].x), ScreenY(Pts[0].y)};
+    for (std::size_t i = 1; i < Pts.size(); ++i) {
+        const PixelPoint b{ScreenX(Pts[i].x), ScreenY(Pts[i].y)};
+        // A segment leaving the image is left out whole: no clipping.
+        if (image_.Contains(a.x, a.y) && image_.Contains(b.x, b.y)) DrawLine(a, b, Color);
+        a = b;
+    }
+}
+
+// ---------------------------------------------------------------- axes
+
+void Graph2D::CanvasLine(WorldPoint A, WorldPoint B, Rgb Color) {
+    canvas_.PenColor = Color;
+    canvas_.MoveTo(ScreenX(A.x), ScreenY(A.y));
+    canvas_.LineTo(ScreenX(B.x), ScreenY(B.y));
+}
+
+void Graph2D::HorizontalLine(Rgb Color, double X1, double X2, double Y) {
+    P1 = {X1, Y};
+    P2 = {X2, Y};
+    CanvasLine(P1, P2, Color);
+}
+
+void Graph2D::VerticalLine(Rgb Color, double Y1, double Y2, double X) {
+    P1 = {X, Y1};
+    P2 = {X, Y2};
+    CanvasLine(P1, P2, Color);
+}
+
+void Graph2D::TickLabel(long long x, long long y, long long value) {
+    canvas_.TextOut(x, y, std::to_string(value));
+}
+
+void Graph2D::AxisX(Rgb Color, double XFrom, double XTo, double Y) {
+    HorizontalLine(Color, XFrom, XTo, Y);
+    canvas_.FontColor = Color;
+    canvas_.PenColor = Color;
+    const TickStep tick = FindTickStep(XFrom, XTo);
+    int f = FirstTickIndex(XFrom, tick.step);
+    do {
+        const long long sx = ScreenX(StoreDouble(static_cast<long double>(f) * tick.step));
+        const long long sy = ScreenY(Y);
+        canvas_.MoveTo(sx, sy - 3);
+        canvas_.LineTo(sx, sy + 3);
+        TickLabel(sx + 3, sy + 5, f);
+        ++f;
+    } while (!(static_cast<long double>(f + 1) * tick.step > XTo));
+    canvas_.BrushColor = kWhite;
+    canvas_.TextOut(static_cast<long long>(ScreenX(XTo)) - 40, static_cast<long long>(ScreenY(Y)) + 5, "*10");
+    TickLabel(static_cast<long long>(ScreenX(XTo)) - 20, static_cast<long long>(ScreenY(Y)) + 1, tick.exponent);
+}
+
+void Graph2D::AxisY(Rgb Color, double YFrom, double YTo, double X) {
+    VerticalLine(Color, YFrom, YTo, X);
+    canvas_.FontColor = Color;
+    canvas_.PenColor = Color;
+    const TickStep tick = FindTickStep(YFrom, YTo);
+    int f = FirstTickIndex(YFrom, tick.step);
+    do {
+        const long long sy = ScreenY(StoreDouble(static_cast<long double>(f) * tick.step));
+        const long long sx = ScreenX(X);
+        canvas_.MoveTo(sx - 3, sy);
+        canvas_.LineTo(sx + 3, sy);
+        TickLabel(sx - 25, sy - 15, f);
+        ++f;
+    } while (!(static_cast<long double>(f + 1) * tick.step > YTo));
+    const long long labelX = static_cast<long long>(ScreenX(X)) + 5;
+    const long long labelY = static_cast<long long>(ScreenY(YTo)) + 10;
+    canvas_.TextOut(labelX, labelY, "    ");
+    canvas_.TextOut(labelX, labelY, "*10");
+    TickLabel(static_cast<long long>(ScreenX(X)) + 25, static_cast<long long>(ScreenY(YTo)) + 3, tick.exponent);
+}
+
+// ---------------------------------------------------------------- point entry
+
+bool Graph2D::SetPoint(std::int32_t X, std::int32_t Y) {
+    if (PointCount >= kPointCapacity) return false;
+    P1.x = WorldX(X);
+    P1.y = WorldY(Y);
+    DrawCross(P1, kMarkSize, kMarkIndex);
+    RepaintImage();
+    Points[static_cast<std::size_t>(PointCount)] = P1;
+    ++PointCount;
+    return true;
+}
+
+}  // namespace lagrange

@@ -1,0 +1,55 @@
+#include "lagrange_curve.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "extended.h"
+
+namespace lagrange {
+
+LagrangeNodes::LagrangeNodes(std::span<const WorldPoint> points) {
+    if (points.size() > NodeX.size()) throw std::length_error("more interpolation nodes than points can be held");
+    count_ = static_cast<int>(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        NodeX[k] = Float48::Narrow(points[k].x);
+        NodeY[k] = Float48::Narrow(points[k].y);
+    }
+}
+
+Float48 LagrangeNodes::Lagrange(Float48 x) const {
+    const long double wideX = x.Widen();
+    Float48 sum = Float48::Narrow(0.0L);
+    for (int i = 0; i < count_; ++i) {
+        const long double nodeI = NodeX[i].Widen();
+        Float48 L = Float48::Narrow(1.0L);
+        for (int j = 0; j < count_; ++j) {
+            if (j == i) continue;
+            const long double nodeJ = NodeX[j].Widen();
+            // The old product times the difference first, then the division;
+            // only the quotient is rounded to six bytes.
+            L = Float48::Narrow(Divide((wideX - nodeJ) * L.Widen(), nodeI - nodeJ));
+        }
+        sum = Float48::Narrow(L.Widen() * NodeY[i].Widen() + sum.Widen());
+    }
+    return sum;
+}
+
+void ComputeAndDrawCurve(Graph2D& graph, int N) {
+    // Abscissae are accumulated, each sum rounded to double, so they drift a
+    // little from XMin + i * Step.
+    graph.Curve[0].x = graph.XMin;
+    graph.Step = StoreDouble(Divide(static_cast<long double>(graph.XMax) - graph.XMin, kSampleCount));
+    for (int i = 1; i < kSampleCount; ++i) {
+        graph.Curve[i].x = StoreDouble(static_cast<long double>(graph.Curve[i - 1].x) + graph.Step);
+    }
+
+    const int count = std::clamp(N, 0, kPointCapacity);
+    const LagrangeNodes nodes(std::span<const WorldPoint>(graph.Points).first(static_cast<std::size_t>(count)));
+
+    for (int j = 0; j < kSampleCount; ++j) {
+        graph.Curve[j].y = StoreDouble(nodes.Lagrange(Float48::Narrow(graph.Curve[j].x)).Widen());
+    }
+    graph.DrawCurve(std::span<const WorldPoint>(graph.Curve).first(kSampleCount), kCurveIndex);
+}
+
+}  // namespace lagrange

@@ -1,0 +1,36 @@
+#include "image_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace lagrange::ui {
+
+ImageView::ImageView(const PaletteImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    for (const Rgb& colour : image.Palette().colours()) colourTable_.append(qRgb(colour.r, colour.g, colour.b));
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    if (image_.Width() == 0 || image_.Height() == 0) return;
+    // Wrap the bitmap's memory as it is; rows are four-byte aligned already.
+    QImage picture(image_.Bytes().data(), image_.Width(), image_.Height(), image_.Stride(),
+                   QImage::Format_Indexed8);
+    picture.setColorTable(colourTable_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(0, 0, image_.Width(), image_.Height()), picture);
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+    if (!OnMouseDown) return;
+    const QPointF at = event->position();
+    OnMouseDown(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+}
+
+void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+}  // namespace lagrange::ui
