@@ -56,9 +56,17 @@ long double Pack(const ExtendedBits& bits) {
     return value;
 }
 
-}  // namespace
+// The value rounded to the six-byte grid, still in the extended layout: the
+// significand keeps 40 bits (the rest zero) and the exponent is the six-byte
+// one, 1..255. Zero when the value is too small for the format.
+struct RoundedBits {
+    bool zero;
+    bool negative;
+    int exponent;       // six-byte biased exponent
+    std::uint64_t kept; // 40-bit significand, integer bit included
+};
 
-Float48 Float48::Narrow(long double value) {
+RoundedBits RoundTo40Bits(long double value) {
     const ExtendedBits bits = Unpack(value);
 
     // Round to 40 significant bits by adding the highest dropped bit: exact
@@ -72,19 +80,33 @@ Float48 Float48::Narrow(long double value) {
         ++exponent;
     }
 
-    // Too small for the format: stored as a plain +0, whatever the sign.
-    if (exponent <= 0) return Float48{};
+    // Too small for the format: a plain +0, whatever the sign.
+    if (exponent <= 0) return RoundedBits{true, false, 0, 0};
     if (exponent > 255) throw FloatingPointError(FloatingPointFault::Overflow);
+    return RoundedBits{false, bits.negative, exponent, kept};
+}
+
+}  // namespace
+
+Float48 Float48::Narrow(long double value) {
+    const RoundedBits rounded = RoundTo40Bits(value);
+    if (rounded.zero) return Float48{};
 
     // The integer bit is implicit in the six-byte format and is dropped here.
-    const std::uint64_t fraction = kept & kFractionMask;
-    const auto word = static_cast<std::uint32_t>((bits.negative ? 0x80000000u : 0u) | (fraction >> 8));
+    const std::uint64_t fraction = rounded.kept & kFractionMask;
+    const auto word = static_cast<std::uint32_t>((rounded.negative ? 0x80000000u : 0u) | (fraction >> 8));
 
     Float48 result;
-    result.bytes[0] = static_cast<std::uint8_t>(exponent);
+    result.bytes[0] = static_cast<std::uint8_t>(rounded.exponent);
     result.bytes[1] = static_cast<std::uint8_t>(fraction & 0xFFu);
     for (int i = 0; i < 4; ++i) result.bytes[2 + i] = static_cast<std::uint8_t>(word >> (8 * i));
     return result;
+}
+
+long double Float48::Round(long double value) {
+    const RoundedBits rounded = RoundTo40Bits(value);
+    if (rounded.zero) return 0.0L;
+    return Pack(ExtendedBits{rounded.negative, rounded.exponent + kExponentShift, rounded.kept << kDroppedBits});
 }
 
 Float48 Float48::Narrow(double value) {

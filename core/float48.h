@@ -25,6 +25,10 @@ struct Float48 {
     // The double is widened exactly first, so this rounds only once.
     static Float48 Narrow(double value);
 
+    // Narrow(value).Widen() in one step, without building the six bytes: for
+    // loops that keep their six-byte running values widened.
+    static long double Round(long double value);
+
     static Float48 FromBytes(std::array<std::uint8_t, 6> raw);
 
     // Exact: every six-byte value is representable in the extended format.

@@ -11,27 +11,27 @@ LagrangeNodes::LagrangeNodes(std::span<const WorldPoint> points) {
     if (points.size() > NodeX.size()) throw std::length_error("more interpolation nodes than points can be held");
     count_ = static_cast<int>(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
-        NodeX[k] = Float48::Narrow(points[k].x);
-        NodeY[k] = Float48::Narrow(points[k].y);
+        NodeX[k] = Float48::Narrow(points[k].x).Widen();
+        NodeY[k] = Float48::Narrow(points[k].y).Widen();
     }
 }
 
 Float48 LagrangeNodes::Lagrange(Float48 x) const {
+    // Every running value is a six-byte value, held widened: Float48::Round is
+    // the narrowing of each stored result.
     const long double wideX = x.Widen();
-    Float48 sum = Float48::Narrow(0.0L);
+    long double sum = 0.0L;
     for (int i = 0; i < count_; ++i) {
-        const long double nodeI = NodeX[i].Widen();
-        Float48 L = Float48::Narrow(1.0L);
+        long double L = 1.0L;
         for (int j = 0; j < count_; ++j) {
             if (j == i) continue;
-            const long double nodeJ = NodeX[j].Widen();
             // The old product times the difference first, then the division;
             // only the quotient is rounded to six bytes.
-            L = Float48::Narrow(Divide((wideX - nodeJ) * L.Widen(), nodeI - nodeJ));
+            L = Float48::Round(Divide((wideX - NodeX[j]) * L, NodeX[i] - NodeX[j]));
         }
-        sum = Float48::Narrow(L.Widen() * NodeY[i].Widen() + sum.Widen());
+        sum = Float48::Round(L * NodeY[i] + sum);
     }
-    return sum;
+    return Float48::Narrow(sum);
 }
 
 void ComputeAndDrawCurve(Graph2D& graph, int N) {

@@ -32,8 +32,10 @@ public:
 
 private:
     int count_ = 0;
-    std::array<Float48, kPointCapacity> NodeX{};
-    std::array<Float48, kPointCapacity> NodeY{};
+    // The nodes are six-byte values; they are kept widened (which is exact) so
+    // the evaluation loop does not widen them over and over.
+    std::array<long double, kPointCapacity> NodeX{};
+    std::array<long double, kPointCapacity> NodeY{};
 };
 
 // The Draw command's work for N >= 1 points: lays out the sample abscissae in

@@ -277,9 +277,15 @@ protected:
         const long double v = value;
         if (std::fabs(v) >= kOverflowThreshold) {
             EXPECT_THROW(Float48::Narrow(value), FloatingPointError) << "v = " << v;
+            EXPECT_THROW(Float48::Round(v), FloatingPointError) << "v = " << v;
             return;
         }
-        ExpectStoredNearest(v, Float48::Narrow(value));
+        const Float48 stored = Float48::Narrow(value);
+        ExpectStoredNearest(v, stored);
+        // The one-step rounding the evaluation loops use must agree bit for bit.
+        const long double rounded = Float48::Round(v);
+        EXPECT_EQ(rounded, stored.Widen()) << "v = " << v;
+        EXPECT_FALSE(std::signbit(rounded) && rounded == 0.0L) << "v = " << v;
     }
 };
 
