@@ -20,7 +20,7 @@ bool DisplayReachable() {
 
 int main(int argc, char* argv[]) {
     if (!DisplayReachable()) {
-        std::fputs("lagrange-interpolation: no display found (DISPLAY is not set); start it on a desktop.\n",
+        std::fputs("lagrange-interpolation: no display found (DISPLAY is not set or empty); start it from a desktop session.\n",
                    stderr);
         return 1;
     }

@@ -1,0 +1,618 @@
+#!/usr/bin/env python3
+"""End-to-end test of the real Lagrange Interpolation program.
+
+It starts the built program on its own Xvfb server, drives it with xdotool as a
+person would (clicks on the drawing, clicks on Draw, Clear and Exit, keys in the
+message boxes) and checks the pictures the windows show, read back with
+ImageMagick's `import`.
+
+    lagrange_e2e.py --program PATH session      the whole interactive session
+    lagrange_e2e.py --program PATH no-display   start-up without any display
+
+Everything the test starts (Xvfb, the program) is stopped again when it ends,
+whether it passes, fails or is interrupted. On failure the last screenshots
+(PPM files) and the program's output are kept in --artifacts.
+"""
+
+from __future__ import annotations
+
+import argparse
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+# --------------------------------------------------------------------------- what the program shows
+
+IMAGE_SIZE = 500
+IMAGE_AT = (311, 91)  # the drawing window's image on the screen (no window manager: no frame)
+PANEL_AT = (5, 83)  # the control panel's client area on the screen
+
+WHITE = (255, 255, 255)
+RED = (255, 0, 0)  # axes and their labels
+MARK = (0, 128, 0)  # point marks, palette index 2
+CURVE = (51, 102, 153)  # the interpolation curve, palette index 61
+
+AXIS_ROW = 250
+AXIS_COLUMN = 250
+ARM = 10  # a mark is a plus sign with 10-pixel arms: 21 pixels across and down
+MARK_PIXELS = 4 * ARM + 1
+LAST_SAMPLE_COLUMN = 497  # the 200th sample lies one step short of the right edge
+
+# Panel controls, (left, top, width, height) in the panel's client area.
+BUTTONS = {
+    "Draw": (7, 7, 59, 26),
+    "Clear": (72, 7, 60, 26),
+    "Exit": (137, 7, 65, 26),
+}
+HINT_LABEL = (26, 46, 126, 20)  # "Set Points by Mouse"
+
+# Places of the start-up picture that nothing is drawn on: away from both axes,
+# their ticks and their labels.
+EMPTY_PLACES = [(20, 20), (100, 100), (400, 100), (100, 400), (400, 400), (480, 480), (125, 200), (375, 320)]
+
+# Points of the curve, with the mouse button pressing each one: every button
+# enters a point. The cubic through them leaves the picture at the bottom-left
+# (its value at column 0 lies near row 529) and stays inside up to column 497.
+CURVE_POINTS = [(60, 300, 1), (180, 200, 3), (330, 320, 2), (440, 235, 1)]
+
+# Two presses in one pixel column: the same x twice, which no polynomial fits.
+SAME_COLUMN_POINTS = [(150, 120, 1), (150, 380, 1)]
+AFTER_ERROR_POINT = (380, 420, 1)
+
+WAIT = 20.0  # seconds for any one thing to show up; generous for sanitizer builds
+
+
+class Failure(Exception):
+    pass
+
+
+# --------------------------------------------------------------------------- screenshots
+
+
+@dataclass
+class Shot:
+    width: int
+    height: int
+    rgb: bytes  # 3 bytes a pixel, row by row
+
+    def at(self, x: int, y: int) -> tuple[int, int, int]:
+        i = 3 * (y * self.width + x)
+        return (self.rgb[i], self.rgb[i + 1], self.rgb[i + 2])
+
+    def pixels(self):
+        """(x, y, colour) of every pixel, row by row."""
+        rgb = self.rgb
+        for i, colour in enumerate(zip(rgb[0::3], rgb[1::3], rgb[2::3])):
+            yield i % self.width, i // self.width, colour
+
+    def colours(self) -> set:
+        rgb = self.rgb
+        return set(zip(rgb[0::3], rgb[1::3], rgb[2::3]))
+
+    def where(self, colour) -> list[tuple[int, int]]:
+        return [(x, y) for x, y, c in self.pixels() if c == colour]
+
+    def colours_in(self, left: int, top: int, width: int, height: int) -> set:
+        return {self.at(x, y) for y in range(top, top + height) for x in range(left, left + width)}
+
+    def to_ppm(self) -> bytes:
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
+
+
+def parse_ppm(data: bytes) -> Shot:
+    """Reads a binary PPM (P6), 8 or 16 bits a sample, comments allowed."""
+    fields: list[bytes] = []
+    pos = 0
+    while len(fields) < 4:
+        while pos < len(data) and data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while end < len(data) and not data[end:end + 1].isspace():
+            end += 1
+        if end == pos:
+            raise Failure("truncated PPM header")
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1  # the single whitespace byte before the raster
+    if fields[0] != b"P6":
+        raise Failure(f"not a binary PPM: {fields[0]!r}")
+    width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
+    raster = data[pos:]
+    if maxval < 256:
+        if len(raster) < 3 * width * height:
+            raise Failure("truncated PPM raster")
+        rgb = bytes(raster[: 3 * width * height])
+        if maxval != 255:
+            rgb = bytes(round(v * 255 / maxval) for v in rgb)
+    else:
+        if len(raster) < 6 * width * height:
+            raise Failure("truncated PPM raster")
+        rgb = bytes(round(((raster[2 * i] << 8) | raster[2 * i + 1]) * 255 / maxval) for i in range(3 * width * height))
+    return Shot(width, height, rgb)
+
+
+# --------------------------------------------------------------------------- processes
+
+
+def die_with_parent() -> None:
+    """Run in a child before exec: it gets SIGKILL when this test goes away, even
+    when the test itself is killed outright (as by a test runner's timeout)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    pr_set_pdeathsig = 1
+    libc.prctl(pr_set_pdeathsig, signal.SIGKILL, 0, 0, 0)
+
+
+def stop(process: subprocess.Popen | None) -> None:
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=5)
+
+
+def poll(what: str, attempt, timeout: float | None = None, interval: float = 0.05):
+    """Calls attempt() until it returns something true and returns that; fails
+    with `what` and the last reason once timeout seconds (WAIT by default) have
+    passed."""
+    timeout = WAIT if timeout is None else timeout
+    deadline = time.monotonic() + timeout
+    last = "nothing happened"
+    while True:
+        try:
+            result = attempt()
+            if result:
+                return result
+        except Failure as reason:
+            last = str(reason)
+        if time.monotonic() >= deadline:
+            raise Failure(f"{what}: gave up after {timeout:.0f} s ({last})")
+        time.sleep(interval)
+
+
+def clean_environment() -> dict[str, str]:
+    """The test's environment without anything that picks a display or changes
+    how Qt draws (platform, scaling, theme)."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
+        env.pop(name, None)
+    return env
+
+
+class Desktop:
+    """An Xvfb server on a free display number, the program on it, and the
+    commands that drive and photograph it."""
+
+    def __init__(self, program: str, workdir: Path):
+        self.program = program
+        self.workdir = workdir
+        self.xvfb: subprocess.Popen | None = None
+        self.app: subprocess.Popen | None = None
+        self.env: dict[str, str] = {}
+        self.app_log = workdir / "program-output.txt"
+        self.shots: dict[str, Shot] = {}  # the latest picture of each kind, kept on failure
+
+    # -- lifetime
+
+    def start_server(self) -> None:
+        read_end, write_end = os.pipe()
+        try:
+            # -displayfd: Xvfb picks a free display number itself and writes it
+            # to the pipe once it accepts connections.
+            with open(self.workdir / "xvfb-output.txt", "wb") as output:
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     "-noreset"],
+                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=output,
+                    preexec_fn=die_with_parent)
+            os.close(write_end)
+            write_end = -1
+            number = b""
+            deadline = time.monotonic() + WAIT
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise Failure("Xvfb did not report a display number")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise Failure("Xvfb ended before it was ready (see xvfb-output.txt)")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        runtime = self.workdir / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.env = clean_environment()
+        self.env.update(DISPLAY=f":{int(number)}", QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime))
+
+    def start_program(self) -> None:
+        with open(self.app_log, "wb") as output:
+            self.app = subprocess.Popen([self.program], env=self.env, stdin=subprocess.DEVNULL, stdout=output,
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+
+    def close(self) -> None:
+        stop(self.app)
+        stop(self.xvfb)
+
+    def program_running(self) -> bool:
+        return self.app is not None and self.app.poll() is None
+
+    # -- X commands
+
+    def run(self, *command: str, timeout: float = WAIT) -> str:
+        try:
+            done = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{' '.join(command)}: no answer within {timeout:.0f} s")
+        if done.returncode != 0:
+            raise Failure(f"{' '.join(command)}: exit {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
+        return done.stdout.decode(errors="replace")
+
+    def visible_windows(self, name_pattern: str = ".*") -> list[str]:
+        try:
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+                                  env=self.env, capture_output=True, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("xdotool search: no answer")
+        return done.stdout.decode().split()  # no match: exit 1 and no output
+
+    def wait_for_window(self, name_pattern: str) -> str:
+        """The one visible window whose title matches, waiting for it to appear."""
+        if not self.program_running():
+            raise Failure(f"the program has ended (exit {self.app.returncode}) while waiting for {name_pattern}")
+        found = self.run("xdotool", "search", "--sync", "--onlyvisible", "--name", name_pattern).split()
+        if len(found) != 1:
+            raise Failure(f"expected one visible window {name_pattern}, found {found}")
+        return found[0]
+
+    def wait_gone(self, name_pattern: str) -> None:
+        def attempt():
+            still = self.visible_windows(name_pattern)
+            if still:
+                raise Failure(f"still visible: {still}")
+            return True
+        poll(f"window {name_pattern} to go away", attempt)
+
+    def title(self, window: str) -> str:
+        return self.run("xdotool", "getwindowname", window).rstrip("\n")
+
+    def geometry(self, window: str) -> tuple[int, int, int, int]:
+        values = dict(line.split("=", 1) for line in self.run("xdotool", "getwindowgeometry", "--shell", window).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def click(self, x: int, y: int, button: int = 1) -> None:
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def click_on_image(self, x: int, y: int, button: int = 1) -> None:
+        self.click(IMAGE_AT[0] + x, IMAGE_AT[1] + y, button)
+
+    def press_button(self, name: str) -> None:
+        left, top, width, height = BUTTONS[name]
+        self.click(PANEL_AT[0] + left + width // 2, PANEL_AT[1] + top + height // 2)
+
+    def key_on(self, window: str, key: str) -> None:
+        # A key typed through XTEST goes to the focused window: make sure that is
+        # this one. (Sending the key to the window directly races with the box
+        # closing on the key press: the release would target a destroyed window.)
+        if self.run("xdotool", "getwindowfocus").strip() != window:
+            self.run("xdotool", "windowfocus", "--sync", window)
+        self.run("xdotool", "key", key)
+
+    def capture(self, window: str, kind: str) -> Shot:
+        try:
+            done = subprocess.run(["import", "-silent", "-window", window, "ppm:-"], env=self.env,
+                                  capture_output=True, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"import of window {window}: no answer")
+        if done.returncode != 0:
+            raise Failure(f"import of window {window}: {done.stderr.decode(errors='replace').strip()}")
+        shot = parse_ppm(done.stdout)
+        self.shots[kind] = shot
+        return shot
+
+    def keep(self, artifacts: Path) -> None:
+        artifacts.mkdir(parents=True, exist_ok=True)
+        for kind, shot in self.shots.items():
+            (artifacts / f"{kind}.ppm").write_bytes(shot.to_ppm())
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            try:
+                self.capture("root", "screen")
+                (artifacts / "screen.ppm").write_bytes(self.shots["screen"].to_ppm())
+            except Failure:
+                pass
+        for log in ("program-output.txt", "xvfb-output.txt"):
+            if (self.workdir / log).exists():
+                shutil.copy(self.workdir / log, artifacts / log)
+
+
+# --------------------------------------------------------------------------- checks on pictures
+
+
+def expect(condition: bool, message: str) -> None:
+    if not condition:
+        raise Failure(message)
+
+
+def start_picture_problems(shot: Shot) -> list[str]:
+    """What is wrong with a start-up picture: a white image with red axes on
+    row 250 and column 250, red ticks and labels, nothing else."""
+    problems = []
+    if (shot.width, shot.height) != (IMAGE_SIZE, IMAGE_SIZE):
+        return [f"image is {shot.width}x{shot.height}, not {IMAGE_SIZE}x{IMAGE_SIZE}"]
+    off_row = [x for x in range(IMAGE_SIZE) if shot.at(x, AXIS_ROW) != RED]
+    if off_row:
+        problems.append(f"row {AXIS_ROW} not red at columns {off_row[:10]}")
+    # The vertical axis runs from the bottom row up to row 1: a canvas line leaves
+    # out its end pixel.
+    off_column = [y for y in range(1, IMAGE_SIZE) if shot.at(AXIS_COLUMN, y) != RED]
+    if off_column:
+        problems.append(f"column {AXIS_COLUMN} not red at rows {off_column[:10]}")
+    not_white = [(p, shot.at(*p)) for p in EMPTY_PLACES if shot.at(*p) != WHITE]
+    if not_white:
+        problems.append(f"not white at {not_white}")
+    strangers = shot.colours() - {WHITE, RED}
+    if strangers:
+        problems.append(f"colours other than white and red: {sorted(strangers)[:5]}")
+    # Axes, ticks and labels: more red than the two lines alone.
+    red = len(shot.where(RED))
+    if red <= 2 * IMAGE_SIZE:
+        problems.append(f"only {red} red pixels: ticks and labels missing")
+    return problems
+
+
+def mark_problems(shot: Shot, x: int, y: int) -> list[str]:
+    """What is wrong with the mark of a press at image pixel (x, y): a plus sign
+    of 21 x 21 mark pixels centred on it, with nothing filled in between and
+    nothing beyond its arms' ends."""
+    problems = []
+    arms = [(x + d, y) for d in range(-ARM, ARM + 1)] + [(x, y + d) for d in range(-ARM, ARM + 1)]
+    missing = [p for p in arms if shot.at(*p) != MARK]
+    if missing:
+        problems.append(f"mark at ({x},{y}) missing pixels {missing[:6]}")
+    beyond = [(x - ARM - 1, y), (x + ARM + 1, y), (x, y - ARM - 1), (x, y + ARM + 1),
+              (x - 1, y - 1), (x + 1, y - 1), (x - 1, y + 1), (x + 1, y + 1)]
+    extra = [p for p in beyond if shot.at(*p) == MARK]
+    if extra:
+        problems.append(f"mark at ({x},{y}) has mark colour outside the plus sign at {extra}")
+    return problems
+
+
+def marks_problems(shot: Shot, points) -> list[str]:
+    problems = [p for x, y, _ in points for p in mark_problems(shot, x, y)]
+    count = len(shot.where(MARK))
+    if count != MARK_PIXELS * len(points):
+        problems.append(f"{count} mark pixels, expected {MARK_PIXELS} for each of {len(points)} marks")
+    return problems
+
+
+def error_icon_problems(shot: Shot) -> list[str]:
+    """A message box of the error kind carries a red error icon."""
+    red = sum(1 for _, _, (r, g, b) in shot.pixels() if r >= 180 and g <= 90 and b <= 90)
+    return [] if red >= 50 else [f"no red error icon ({red} red pixels)"]
+
+
+def wait_for_picture(desktop: Desktop, window: str, kind: str, problems_of) -> Shot:
+    """Photographs the window until problems_of(shot) reports nothing."""
+    def attempt():
+        shot = desktop.capture(window, kind)
+        problems = problems_of(shot)
+        if problems:
+            raise Failure("; ".join(problems))
+        return shot
+    return poll(f"picture '{kind}'", attempt)
+
+
+def same_picture_as(expected: Shot):
+    def problems_of(shot: Shot) -> list[str]:
+        if (shot.width, shot.height) != (expected.width, expected.height):
+            return [f"size {shot.width}x{shot.height}"]
+        if shot.rgb == expected.rgb:
+            return []
+        differing = [(x, y) for (x, y, c) in shot.pixels() if c != expected.at(x, y)]
+        return [f"{len(differing)} pixels differ, first at {differing[:5]}"]
+    return problems_of
+
+
+# --------------------------------------------------------------------------- the session
+
+
+def check_session(desktop: Desktop, log) -> None:
+    desktop.start_server()
+    desktop.start_program()
+
+    # 1. Start-up: both windows, the white picture with red axes, the panel's controls.
+    image = desktop.wait_for_window("^Interpolation$")
+    panel = desktop.wait_for_window("^Control Panel$")
+    expect(desktop.geometry(image) == (IMAGE_AT[0], IMAGE_AT[1], IMAGE_SIZE, IMAGE_SIZE),
+           f"drawing window geometry {desktop.geometry(image)}, expected {IMAGE_AT} and {IMAGE_SIZE}x{IMAGE_SIZE}")
+    expect(desktop.geometry(panel)[:2] == PANEL_AT,
+           f"control panel at {desktop.geometry(panel)[:2]}, expected {PANEL_AT}")
+    start = wait_for_picture(desktop, image, "start", start_picture_problems)
+
+    def panel_problems(shot: Shot) -> list[str]:
+        problems = []
+        for name, rect in list(BUTTONS.items()) + [("hint label", HINT_LABEL)]:
+            if len(shot.colours_in(*rect)) < 3:
+                problems.append(f"{name} at {rect} is plain ({len(shot.colours_in(*rect))} colours)")
+        return problems
+    wait_for_picture(desktop, panel, "panel", panel_problems)
+    log("start-up picture and panel ok")
+
+    # 2. Presses on the picture leave marks centred on the pressed pixels.
+    for x, y, button in CURVE_POINTS:
+        desktop.click_on_image(x, y, button)
+    with_marks = wait_for_picture(desktop, image, "marks", lambda shot: marks_problems(shot, CURVE_POINTS))
+    expect(not with_marks.where(CURVE), "curve colour before Draw")
+    log(f"{len(CURVE_POINTS)} marks ok")
+
+    # 3. Draw: the curve through the points.
+    desktop.press_button("Draw")
+
+    def curve_problems(shot: Shot) -> list[str]:
+        curve = shot.where(CURVE)
+        if len(curve) < 300:
+            return [f"only {len(curve)} curve pixels"]
+        problems = []
+        for x, y, _ in CURVE_POINTS:
+            if not any(abs(cx - x) <= 2 and abs(cy - y) <= 2 for cx, cy in curve):
+                problems.append(f"no curve pixel near the point ({x},{y})")
+        columns = {cx for cx, _ in curve}
+        if max(columns) != LAST_SAMPLE_COLUMN:
+            problems.append(f"curve ends at column {max(columns)}, expected {LAST_SAMPLE_COLUMN}")
+        if min(columns) <= 3:
+            problems.append(f"curve shown at column {min(columns)}, where it lies below the picture")
+        # Drawing the curve writes over marks and axes but never beside the curve.
+        touched = [(x, y) for x, y, c in shot.pixels() if c != with_marks.at(x, y) and c != CURVE]
+        if touched:
+            problems.append(f"pixels changed to other colours than the curve's: {touched[:5]}")
+        return problems
+    wait_for_picture(desktop, image, "curve", curve_problems)
+    log("curve ok")
+
+    # 4. Clear brings back the start-up picture; Draw then asks for points.
+    desktop.press_button("Clear")
+    wait_for_picture(desktop, image, "cleared", same_picture_as(start))
+    before = set(desktop.visible_windows())
+    desktop.press_button("Draw")
+    box = desktop.wait_for_window("^Error$")
+    expect(box not in before, "the Error box is not a new window")
+    expect(desktop.title(box) == "Error", f"message box titled {desktop.title(box)!r}")
+    wait_for_picture(desktop, box, "error-box", error_icon_problems)
+    desktop.key_on(box, "Return")
+    desktop.wait_gone("^Error$")
+    wait_for_picture(desktop, image, "after-error-box", same_picture_as(start))
+    log("Clear and the Error box ok")
+
+    # 5. Two presses in one column: Draw fails with the error report, the program goes on.
+    for x, y, button in SAME_COLUMN_POINTS:
+        desktop.click_on_image(x, y, button)
+    two_marks = wait_for_picture(desktop, image, "same-column-marks",
+                                 lambda shot: marks_problems(shot, SAME_COLUMN_POINTS))
+    before = set(desktop.visible_windows())
+    desktop.press_button("Draw")
+    report = desktop.wait_for_window("^Lagrange Interpolation$")
+    expect(report not in before, "the error report is not a new window")
+    wait_for_picture(desktop, report, "error-report", error_icon_problems)
+    desktop.key_on(report, "Escape")
+    desktop.wait_gone("^Lagrange Interpolation$")
+    # The failed Draw drew nothing.
+    wait_for_picture(desktop, image, "after-error-report", same_picture_as(two_marks))
+    expect(desktop.program_running(), "the program ended after the error report")
+    # The press repaints the whole picture: a curve left half-drawn in the bitmap
+    # would show up now.
+    desktop.click_on_image(*AFTER_ERROR_POINT)
+
+    def third_mark_problems(shot: Shot) -> list[str]:
+        problems = marks_problems(shot, SAME_COLUMN_POINTS + [AFTER_ERROR_POINT])
+        if shot.where(CURVE):
+            problems.append(f"curve pixels after the failed Draw: {shot.where(CURVE)[:5]}")
+        return problems
+    wait_for_picture(desktop, image, "after-error-mark", third_mark_problems)
+    log("error report ok, the program goes on")
+
+    # 6. Exit ends the program with exit code 0.
+    desktop.press_button("Exit")
+    try:
+        code = desktop.app.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program still runs {WAIT:.0f} s after Exit")
+    expect(code == 0, f"exit code {code} after Exit")
+    log("Exit ok")
+
+
+# --------------------------------------------------------------------------- without a display
+
+# Ways of having no display; each must give a one-line message and exit code 1.
+NO_DISPLAY_CASES = {
+    "DISPLAY unset": {},
+    "DISPLAY empty": {"DISPLAY": ""},
+}
+
+
+def check_no_display(program: str, log) -> None:
+    for name, extra in NO_DISPLAY_CASES.items():
+        env = clean_environment()
+        env.update(extra)
+        try:
+            done = subprocess.run([program], env=env, capture_output=True, timeout=WAIT, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{name}: the program did not end within {WAIT:.0f} s")
+        lines = done.stderr.decode(errors="replace").splitlines()
+        expect(done.returncode == 1, f"{name}: exit code {done.returncode} (negative: killed by a signal), stderr {lines}")
+        expect(len(lines) == 1 and lines[0].strip(), f"{name}: expected a one-line message on stderr, got {lines}")
+        expect("display" in lines[0].lower(), f"{name}: the message does not mention the display: {lines[0]!r}")
+        expect(done.stdout == b"", f"{name}: unexpected output on stdout: {done.stdout[:200]!r}")
+        log(f"{name}: {lines[0]}")
+
+
+# --------------------------------------------------------------------------- main
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built lagrange-interpolation binary")
+    parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
+    parser.add_argument("scenario", choices=["session", "no-display"])
+    args = parser.parse_args()
+
+    # A polite stop (test runner, Ctrl-C) unwinds through the clean-up below.
+    def interrupted(signum, _frame):
+        raise SystemExit(128 + signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGHUP, interrupted)
+
+    began = time.monotonic()
+
+    def log(message: str) -> None:
+        print(f"[{time.monotonic() - began:6.2f} s] {message}", flush=True)
+
+    if not os.access(args.program, os.X_OK):
+        print(f"FAIL: no program at {args.program}", file=sys.stderr)
+        return 1
+
+    if args.scenario == "no-display":
+        try:
+            check_no_display(args.program, log)
+        except Failure as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
+        log("PASS")
+        return 0
+
+    artifacts = Path(args.artifacts).resolve()
+    artifacts.parent.mkdir(parents=True, exist_ok=True)
+    workdir = Path(tempfile.mkdtemp(prefix="run-", dir=artifacts.parent))
+    desktop = Desktop(args.program, workdir)
+    try:
+        check_session(desktop, log)
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        shutil.rmtree(artifacts, ignore_errors=True)
+        desktop.keep(artifacts)
+        print(f"screenshots and output kept in {artifacts}", file=sys.stderr)
+        if desktop.app_log.exists():
+            sys.stderr.write(desktop.app_log.read_text(errors="replace"))
+        return 1
+    finally:
+        desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+    log("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
