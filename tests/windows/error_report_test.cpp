@@ -1,0 +1,173 @@
+// Floating-point faults during a command: the error report, what it leaves
+// behind, and that the program carries on.
+#define QTEST_QPA_MOUSE_HANDLING  // presses go through the platform's own path, double clicks included
+#include <QApplication>
+#include <QtTest>
+#include <memory>
+
+#include "control_panel.h"
+#include "dialog_recorder.h"
+#include "fault_guard.h"
+#include "fp_error.h"
+#include "image_checks.h"
+#include "mouse_input.h"
+
+using lagrange::FloatingPointError;
+using lagrange::FloatingPointFault;
+using lagrange::ui::TControl_Panel;
+using lagrange::ui::TDraw2D;
+
+Q_DECLARE_METATYPE(lagrange::FloatingPointFault)
+
+namespace {
+
+constexpr std::uint8_t kCurve = 61;
+
+void ExpectErrorReport(const wintest::DialogRecorder& dialogs, const QString& text) {
+    QCOMPARE(dialogs.Count(), 1);
+    const wintest::SeenDialog& box = dialogs.Seen().front();
+    QCOMPARE(box.caption, QStringLiteral("Lagrange Interpolation"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+}  // namespace
+
+class ErrorReportTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TControl_Panel> panel_;
+
+    TControl_Panel& Start() {
+        panel_ = std::make_unique<TControl_Panel>();
+        return *panel_;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void cleanup() {
+        panel_.reset();
+        lagrange::ui::SetDialogObserver(nullptr);
+    }
+
+    void faultInGuardedHandlerIsReported_data() {
+        QTest::addColumn<lagrange::FloatingPointFault>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("division by zero") << FloatingPointFault::DivisionByZero
+                                          << QStringLiteral("Floating point division by zero.");
+        QTest::newRow("invalid operation") << FloatingPointFault::InvalidOperation
+                                           << QStringLiteral("Invalid floating point operation.");
+        QTest::newRow("overflow") << FloatingPointFault::Overflow << QStringLiteral("Floating point overflow.");
+    }
+
+    // A fault thrown inside a guarded handler ends the handler, shows the
+    // report with a full stop, and the guard returns normally.
+    void faultInGuardedHandlerIsReported() {
+        QFETCH(lagrange::FloatingPointFault, fault);
+        QFETCH(QString, text);
+        wintest::DialogRecorder dialogs;
+        bool handlerFinished = false;
+        QVERIFY_THROWS_NO_EXCEPTION(lagrange::ui::RunGuarded([&] {
+            throw FloatingPointError(fault);
+            handlerFinished = true;  // never reached
+        }));
+        QVERIFY(!handlerFinished);
+        ExpectErrorReport(dialogs, text);
+    }
+
+    void drawWithEqualAbscissaeReportsFault_data() {
+        QTest::addColumn<QList<QPoint>>("clicks");
+        QTest::addColumn<QList<QPoint>>("doubleClicks");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two presses in one column")
+            << QList<QPoint>{{251, 100}, {251, 300}} << QList<QPoint>{} << QStringLiteral("Floating point division by zero.");
+        QTest::newRow("double click") << QList<QPoint>{} << QList<QPoint>{{251, 200}}
+                                      << QStringLiteral("Floating point division by zero.");
+        QTest::newRow("double click among other points")
+            << QList<QPoint>{{100, 300}, {400, 150}} << QList<QPoint>{{300, 220}}
+            << QStringLiteral("Floating point division by zero.");
+        // The first sample lies at the left edge, in column 0 itself: there the
+        // dividend is zero as well.
+        QTest::newRow("two presses in the first sample's column")
+            << QList<QPoint>{{0, 100}, {0, 300}} << QList<QPoint>{} << QStringLiteral("Invalid floating point operation.");
+    }
+
+    // Two nodes with the same x: the report appears, nothing is drawn, the
+    // points stay, and the program goes on taking points and drawing.
+    void drawWithEqualAbscissaeReportsFault() {
+        QFETCH(QList<QPoint>, clicks);
+        QFETCH(QList<QPoint>, doubleClicks);
+        QFETCH(QString, text);
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        {
+            wintest::DialogRecorder dialogs;
+            for (const QPoint& pixel : clicks) wintest::ClickAt(draw.Image1, pixel);
+            for (const QPoint& pixel : doubleClicks) QTest::mouseDClick(draw.Image1, Qt::LeftButton, {}, pixel);
+            const int n = static_cast<int>(clicks.size() + 2 * doubleClicks.size());
+            QCOMPARE(draw.PointCount, n);
+            const auto points = draw.Points;
+            const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+
+            QTest::mouseClick(panel.Button2, Qt::LeftButton);
+
+            ExpectErrorReport(dialogs, text);
+            QVERIFY(wintest::ImageBytes(draw) == before);
+            QCOMPARE(draw.PointCount, n);
+            QVERIFY(draw.Points == points);
+
+            QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(420, 420));
+            QCOMPARE(draw.PointCount, n + 1);
+            QCOMPARE(dialogs.Count(), 1);
+        }
+        QVERIFY(panel.isVisible());
+        QVERIFY(draw.isVisible());
+
+        wintest::DialogRecorder dialogs;
+        QTest::mouseClick(panel.Button1, Qt::LeftButton);
+        wintest::ClickAt(draw.Image1, QPoint(100, 350));
+        wintest::ClickAt(draw.Image1, QPoint(400, 150));
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        QTest::mouseClick(panel.Button2, Qt::LeftButton);
+        QCOMPARE(dialogs.Count(), 0);
+        const auto changed = wintest::ChangedPixels(before, draw);
+        QVERIFY(!changed.empty());
+        QVERIFY(wintest::Keys(changed) == wintest::ExpectedPolyline(draw, 200));
+        QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
+    }
+
+    // Six points close together on the left: the polynomial shoots up towards
+    // the right edge until a sample's pixel row no longer fits an integer.
+    // Drawing stops there with the report; the segments before it stay.
+    void faultPartWayThroughCurveKeepsDrawnSegments() {
+        wintest::DialogRecorder dialogs;
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        for (int k = 0; k < 6; ++k) wintest::ClickAt(draw.Image1, QPoint(20 + 10 * k, k % 2 == 0 ? 350 : 150));
+        const auto points = draw.Points;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+
+        QTest::mouseClick(panel.Button2, Qt::LeftButton);
+
+        ExpectErrorReport(dialogs, QStringLiteral("Invalid floating point operation."));
+        int usable = 0;
+        const wintest::PixelSet expected = wintest::ExpectedPolyline(draw, 200, &usable);
+        QVERIFY2(usable > 1 && usable < 200, qPrintable(QStringLiteral("%1 usable samples").arg(usable)));
+        QVERIFY(!expected.empty());
+        const auto changed = wintest::ChangedPixels(before, draw);
+        QVERIFY(wintest::Keys(changed) == expected);
+        QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
+        QCOMPARE(draw.PointCount, 6);
+        QVERIFY(draw.Points == points);
+
+        QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(draw.PointCount, 7);
+        QCOMPARE(dialogs.Count(), 1);
+    }
+};
+
+QTEST_MAIN(ErrorReportTest)
+#include "error_report_test.moc"

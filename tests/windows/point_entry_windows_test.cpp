@@ -1,0 +1,218 @@
+// Points entered by mouse presses on the drawing window's image.
+#define QTEST_QPA_MOUSE_HANDLING  // presses go through the platform's own path, double clicks included
+#include <QApplication>
+#include <QMouseEvent>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "control_panel.h"
+#include "dialog_recorder.h"
+#include "image_checks.h"
+#include "mouse_input.h"
+
+using lagrange::ui::TControl_Panel;
+using lagrange::ui::TDraw2D;
+
+namespace {
+
+// Palette indices of a point mark and of the background.
+constexpr std::uint8_t kMark = 2;
+constexpr std::uint8_t kBackground = 255;
+
+// Records the kinds of mouse button events a widget receives.
+class ButtonEventLog : public QObject {
+public:
+    QList<QEvent::Type> events;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) {
+            events.append(type);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class PointEntryWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TControl_Panel> panel_;
+
+    TControl_Panel& Start() {
+        panel_ = std::make_unique<TControl_Panel>();
+        return *panel_;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void cleanup() {
+        panel_.reset();
+        lagrange::ui::SetDialogObserver(nullptr);
+    }
+
+    void pressRecordsPointAndMarksIt_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<QPointF>("world");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("centre") << QPoint(250, 250) << true << QPointF(0, 0) << true;
+        QTest::newRow("top-left corner") << QPoint(0, 0) << true << QPointF(-5, 6) << false;
+        QTest::newRow("bottom-right corner") << QPoint(499, 499) << false << QPointF() << false;
+        QTest::newRow("first centre with a whole mark") << QPoint(10, 10) << false << QPointF() << true;
+        QTest::newRow("last centre with a whole mark") << QPoint(489, 489) << false << QPointF() << true;
+        QTest::newRow("too far left for a mark") << QPoint(9, 250) << false << QPointF() << false;
+        QTest::newRow("too far right for a mark") << QPoint(490, 250) << false << QPointF() << false;
+        QTest::newRow("too high for a mark") << QPoint(250, 9) << false << QPointF() << false;
+        QTest::newRow("too low for a mark") << QPoint(250, 490) << false << QPointF() << false;
+        QTest::newRow("off the axes") << QPoint(137, 411) << false << QPointF() << true;
+    }
+
+    // The pressed pixel maps to a world point that maps back onto the same
+    // pixel, so the mark (palette index 2, a 21 x 21 plus) is centred on it;
+    // near the edge the point is kept but no mark is drawn at all.
+    void pressRecordsPointAndMarksIt() {
+        QFETCH(QPoint, pixel);
+        QFETCH(bool, pinned);
+        QFETCH(QPointF, world);
+        QFETCH(bool, marked);
+        wintest::DialogRecorder dialogs;
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+
+        wintest::ClickAt(draw.Image1, pixel);
+
+        QCOMPARE(draw.PointCount, 1);
+        const lagrange::WorldPoint point = draw.Points[0];
+        if (pinned) {
+            // Exactly, not within a tolerance.
+            QVERIFY2(point.x == world.x() && point.y == world.y(),
+                     qPrintable(QStringLiteral("recorded (%1, %2)").arg(point.x, 0, 'g', 17).arg(point.y, 0, 'g', 17)));
+        }
+        QCOMPARE(draw.ScreenX(point.x), pixel.x());
+        QCOMPARE(draw.ScreenY(point.y), pixel.y());
+
+        const auto changed = wintest::ChangedPixels(before, draw);
+        if (marked) {
+            QVERIFY(wintest::Keys(changed) == wintest::PlusPixels(pixel.x(), pixel.y(), 10));
+            QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kMark});
+        } else {
+            QCOMPARE(changed.size(), std::size_t{0});
+        }
+        QCOMPARE(dialogs.Count(), 0);
+    }
+
+    // The mark is on the screen before the press handler gives control back.
+    void markIsShownAtOnce() {
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QVERIFY(QTest::qWaitForWindowExposed(&draw));
+        QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+
+        const QPointF at(150, 330);
+        QMouseEvent press(QEvent::MouseButtonPress, at, draw.Image1->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(draw.Image1, &press);  // no event is processed after this
+
+        QCOMPARE(draw.PointCount, 1);
+        QCOMPARE(draw.Image().Pixel(150, 330), kMark);
+        QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+    }
+
+    void everyMouseButtonAddsPoint_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    // The point is taken on the press, not on the release.
+    void everyMouseButtonAddsPoint() {
+        QFETCH(Qt::MouseButton, button);
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QTest::mousePress(draw.Image1, button, {}, QPoint(320, 180));
+        QCOMPARE(draw.PointCount, 1);
+        QCOMPARE(draw.Image().Pixel(320, 180), kMark);
+        QTest::mouseRelease(draw.Image1, button, {}, QPoint(320, 180));
+        QCOMPARE(draw.PointCount, 1);
+        QCOMPARE(draw.ScreenX(draw.Points[0].x), 320);
+        QCOMPARE(draw.ScreenY(draw.Points[0].y), 180);
+    }
+
+    // Through the platform a double click arrives as press, release, double
+    // click, release; the double click is the second press and counts as one.
+    void doubleClickAddsTwoIdenticalPoints() {
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        ButtonEventLog log;
+        draw.Image1->installEventFilter(&log);
+        QTest::mouseDClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 200));
+        draw.Image1->removeEventFilter(&log);
+
+        QCOMPARE(log.events, QList<QEvent::Type>({QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}));
+        QCOMPARE(draw.PointCount, 2);
+        QVERIFY(draw.Points[0] == draw.Points[1]);
+        QCOMPARE(draw.ScreenX(draw.Points[0].x), 300);
+        QCOMPARE(draw.ScreenY(draw.Points[0].y), 200);
+    }
+
+    // Clear forgets the points (the stored entries stay but count no more):
+    // the next press is the first point again.
+    void clearStartsThePointsAnew() {
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(200, 120));
+        QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 140));
+        QCOMPARE(draw.PointCount, 3);
+        const lagrange::WorldPoint second = draw.Points[1];
+
+        QTest::mouseClick(panel.Button1, Qt::LeftButton);
+        QCOMPARE(draw.PointCount, 0);
+
+        QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(400, 400));
+        QCOMPARE(draw.PointCount, 1);
+        QCOMPARE(draw.ScreenX(draw.Points[0].x), 400);
+        QCOMPARE(draw.ScreenY(draw.Points[0].y), 400);
+        QVERIFY(draw.Points[1] == second);
+        QCOMPARE(draw.Image().Pixel(400, 400), kMark);
+        QCOMPARE(draw.Image().Pixel(100, 100), kBackground);
+    }
+
+    // There is room for 801 points; a press beyond that records nothing and
+    // leaves the picture alone.
+    void pressBeyondCapacityIsIgnored() {
+        wintest::DialogRecorder dialogs;
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QPoint last;
+        for (int i = 0; i < 801; ++i) {
+            last = QPoint(20 + i % 450, 20 + 20 * (i / 450));
+            QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, last);
+        }
+        QCOMPARE(draw.PointCount, 801);
+        QCOMPARE(draw.ScreenX(draw.Points[800].x), last.x());
+        QCOMPARE(draw.ScreenY(draw.Points[800].y), last.y());
+        const auto points = draw.Points;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+
+        QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(400, 400));
+
+        QCOMPARE(draw.PointCount, 801);
+        QVERIFY(draw.Points == points);
+        QVERIFY(wintest::ImageBytes(draw) == before);
+        QCOMPARE(dialogs.Count(), 0);
+    }
+};
+
+QTEST_MAIN(PointEntryWindowsTest)
+#include "point_entry_windows_test.moc"
