@@ -1,9 +1,11 @@
 // What the Draw command costs: the Lagrange evaluation at 200 samples and the
 // polyline drawn into the image, for a few point counts; and a press to its mark.
+// Neither repaints: the core's RepaintImage does nothing, the window's is not here.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "box_text.h"
 #include "fp_error.h"
@@ -32,10 +34,28 @@ void EnterWave(Graph2D& graph, int n) {
     }
 }
 
+// What one Draw with these points ends in: "complete", or the fault and how far
+// the evaluation got. With many points the six-byte range overflows part way,
+// and the timings then hold only the work up to the fault; the label says so.
+std::string DrawOutcome(Graph2D& graph, int n) {
+    constexpr double kUnset = 1e300;
+    for (WorldPoint& sample : graph.Curve) sample.y = kUnset;
+    try {
+        ComputeAndDrawCurve(graph, n);
+        return "complete";
+    } catch (const FloatingPointError& error) {
+        int evaluated = 0;
+        for (int j = 0; j < kSampleCount; ++j) evaluated += graph.Curve[j].y != kUnset ? 1 : 0;
+        return std::string(error.what()) + " after " + std::to_string(evaluated) + " of " +
+               std::to_string(kSampleCount) + " samples";
+    }
+}
+
 void BM_DrawCommand(benchmark::State& state) {
     auto graph = StartDrawing();
     const int n = static_cast<int>(state.range(0));
     EnterWave(*graph, n);
+    state.SetLabel(DrawOutcome(*graph, n));
     for (auto _ : state) {
         try {
             ComputeAndDrawCurve(*graph, n);
