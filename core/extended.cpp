@@ -6,14 +6,8 @@
 
 namespace lagrange {
 
-long double Divide(long double a, long double b) {
-    if (std::isnan(a) || std::isnan(b)) throw FloatingPointError(FloatingPointFault::InvalidOperation);
-    if (b == 0.0L) {
-        throw FloatingPointError(a == 0.0L ? FloatingPointFault::InvalidOperation
-                                           : FloatingPointFault::DivisionByZero);
-    }
-    if (std::isinf(a) && std::isinf(b)) throw FloatingPointError(FloatingPointFault::InvalidOperation);
-    return a / b;
+void RaiseFault(FloatingPointFault fault) {
+    throw FloatingPointError(fault);
 }
 
 double StoreDouble(long double value) {

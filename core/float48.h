@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "x87_bits.h"
+
 namespace lagrange {
 
 // The program's six-byte real. It is only a storage format: values are widened
@@ -36,5 +38,12 @@ struct Float48 {
 
     friend bool operator==(const Float48&, const Float48&) = default;
 };
+
+inline long double Float48::Round(long double value) {
+    const x87::RoundedBits rounded = x87::RoundTo40Bits(value);
+    if (rounded.zero) return 0.0L;
+    return x87::Pack(x87::ExtendedBits{rounded.negative, rounded.exponent + x87::kExponentShift,
+                                       rounded.kept << x87::kDroppedBits});
+}
 
 }  // namespace lagrange

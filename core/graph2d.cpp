@@ -1,5 +1,6 @@
 #include "graph2d.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -23,7 +24,7 @@ void Graph2D::SetImageSize(int Width, int Height) {
 void Graph2D::FillImage(std::uint8_t Color) {
     for (int y = 0; y < image_.Height(); ++y) {
         FetchRow(y);
-        for (int x = 0; x < image_.Width(); ++x) Row[x] = Color;
+        std::fill_n(Row, image_.Width(), Color);
     }
 }
 
@@ -155,7 +156,8 @@ bool Graph2D::SetPoint(std::int32_t X, std::int32_t Y) {
     P1.x = WorldX(X);
     P1.y = WorldY(Y);
     DrawCross(P1, kMarkSize, kMarkIndex);
-    RepaintImage();
+    // Only the mark's square can have changed.
+    RepaintImageArea(ScreenX(P1.x) - kMarkSize, ScreenY(P1.y) - kMarkSize, 2 * kMarkSize + 1, 2 * kMarkSize + 1);
     Points[static_cast<std::size_t>(PointCount)] = P1;
     ++PointCount;
     return true;

@@ -90,6 +90,8 @@ public:
 
     // Show the image now (the pixel writes do not refresh the display).
     virtual void RepaintImage() {}
+    // Show this rectangle of the image now; by default the whole image.
+    virtual void RepaintImageArea(int /*left*/, int /*top*/, int /*width*/, int /*height*/) { RepaintImage(); }
 
 protected:
     // Canvas drawing happened: the display should catch up soon.

@@ -41,6 +41,10 @@ void TDraw2D::RepaintImage() {
     Image1->repaint();
 }
 
+void TDraw2D::RepaintImageArea(int left, int top, int width, int height) {
+    Image1->repaint(left, top, width, height);
+}
+
 void TDraw2D::ImageChanged() {
     Image1->update();
 }

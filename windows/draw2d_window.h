@@ -28,6 +28,7 @@ public:
     ImageView* Image1 = nullptr;
 
     void RepaintImage() override;
+    void RepaintImageArea(int left, int top, int width, int height) override;
 
 protected:
     void ImageChanged() override;

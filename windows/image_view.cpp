@@ -12,15 +12,17 @@ ImageView::ImageView(const PaletteImage& image, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
-    if (image_.Width() == 0 || image_.Height() == 0) return;
-    // Wrap the bitmap's memory as it is; rows are four-byte aligned already.
+void ImageView::paintEvent(QPaintEvent* event) {
+    const QRect area = event->rect() & QRect(0, 0, image_.Width(), image_.Height());
+    if (area.isEmpty()) return;
+    // Wrap the bitmap's memory as it is (rows are four-byte aligned already) and
+    // convert only the part that needs painting: a press repaints just its mark.
     QImage picture(image_.Bytes().data(), image_.Width(), image_.Height(), image_.Stride(),
                    QImage::Format_Indexed8);
     picture.setColorTable(colourTable_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, image_.Width(), image_.Height()), picture);
+    painter.drawImage(area, picture.copy(area));
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
