@@ -8,6 +8,7 @@
 
 #include "control_panel.h"
 #include "dialog_recorder.h"
+#include "program_under_test.h"
 #include "image_checks.h"
 #include "mouse_input.h"
 
@@ -54,12 +55,9 @@ class DrawCommandWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TControl_Panel> panel_;
+    wintest::ProgramUnderTest program_;
 
-    TControl_Panel& Start() {
-        panel_ = std::make_unique<TControl_Panel>();
-        return *panel_;
-    }
+    TControl_Panel& Start() { return program_.Start(); }
 
     static void Press(TDraw2D& draw, const QList<QPoint>& pixels) {
         for (const QPoint& pixel : pixels) wintest::ClickAt(draw.Image1, pixel);
@@ -68,10 +66,7 @@ private:
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-    void cleanup() {
-        panel_.reset();
-        lagrange::ui::SetDialogObserver(nullptr);
-    }
+    void cleanup() { program_.Stop(); }
 
     // The 200 abscissae are accumulated from the left edge, so they drift a
     // little and stop one step short of the right edge.

@@ -7,6 +7,7 @@
 
 #include "control_panel.h"
 #include "dialog_recorder.h"
+#include "program_under_test.h"
 #include "image_checks.h"
 
 using lagrange::ui::TControl_Panel;
@@ -24,20 +25,14 @@ class LifecycleWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TControl_Panel> panel_;
+    wintest::ProgramUnderTest program_;
 
-    TControl_Panel& Start() {
-        panel_ = std::make_unique<TControl_Panel>();
-        return *panel_;
-    }
+    TControl_Panel& Start() { return program_.Start(); }
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-    void cleanup() {
-        panel_.reset();
-        lagrange::ui::SetDialogObserver(nullptr);
-    }
+    void cleanup() { program_.Stop(); }
 
     void exitHidesDrawingWindowAndEndsWithZero() {
         wintest::DialogRecorder dialogs;

@@ -8,6 +8,7 @@
 
 #include "control_panel.h"
 #include "dialog_recorder.h"
+#include "program_under_test.h"
 #include "image_checks.h"
 #include "mouse_input.h"
 
@@ -42,20 +43,14 @@ class PointEntryWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TControl_Panel> panel_;
+    wintest::ProgramUnderTest program_;
 
-    TControl_Panel& Start() {
-        panel_ = std::make_unique<TControl_Panel>();
-        return *panel_;
-    }
+    TControl_Panel& Start() { return program_.Start(); }
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-    void cleanup() {
-        panel_.reset();
-        lagrange::ui::SetDialogObserver(nullptr);
-    }
+    void cleanup() { program_.Stop(); }
 
     void pressRecordsPointAndMarksIt_data() {
         QTest::addColumn<QPoint>("pixel");

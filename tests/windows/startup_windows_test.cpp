@@ -10,6 +10,7 @@
 
 #include "control_panel.h"
 #include "dialog_recorder.h"
+#include "program_under_test.h"
 #include "image_checks.h"
 #include "qt_text_rasterizer.h"
 
@@ -79,13 +80,9 @@ class StartupWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TControl_Panel> panel_;
+    wintest::ProgramUnderTest program_;
 
-    // Starts the program's windows the way the program does.
-    TControl_Panel& Start() {
-        panel_ = std::make_unique<TControl_Panel>();
-        return *panel_;
-    }
+    TControl_Panel& Start() { return program_.Start(); }
     static void WaitUntilShown(TControl_Panel& panel) {
         QVERIFY(QTest::qWaitForWindowExposed(panel.Draw2D.get()));
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -97,10 +94,7 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
-    void cleanup() {
-        panel_.reset();
-        lagrange::ui::SetDialogObserver(nullptr);
-    }
+    void cleanup() { program_.Stop(); }
 
     void drawingWindowOpensFirstThenPanelBecomesActive() {
         ShowOrder order;
