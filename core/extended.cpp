@@ -74,8 +74,9 @@ Checked<Extended> RoundAndPack(bool negative, int exponent, std::uint64_t signif
 }
 
 // The NaN the x87 unit delivers when an operand is a NaN: a signalling NaN is
-// an invalid operation and is quietened; of two NaNs the one with the larger
-// significand wins, and of two equal ones the positive one.
+// an invalid operation and is quietened; a quiet NaN wins over a signalling
+// one; of two NaNs of the same kind the one with the larger significand wins,
+// and of two equal ones the positive one.
 Checked<Extended> PropagateNaN(Extended a, Extended b) {
     const bool aNaN = a.IsNaN(), bNaN = b.IsNaN();
     const bool aSignalling = aNaN && (a.Significand() & kQuietBit) == 0;
@@ -83,7 +84,9 @@ Checked<Extended> PropagateNaN(Extended a, Extended b) {
     const Extended qa = Extended::FromBits(a.Negative(), a.BiasedExponent(), a.Significand() | kQuietBit);
     const Extended qb = Extended::FromBits(b.Negative(), b.BiasedExponent(), b.Significand() | kQuietBit);
     Extended result;
-    if (aNaN && bNaN) {
+    if (aNaN && bNaN && aSignalling != bSignalling) {
+        result = aSignalling ? qb : qa;
+    } else if (aNaN && bNaN) {
         if (qa.Significand() != qb.Significand()) {
             result = qa.Significand() > qb.Significand() ? qa : qb;
         } else {
