@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "box_text.h"
 #include "fp_error.h"
@@ -51,23 +52,70 @@ std::string DrawOutcome(Graph2D& graph, int n) {
     }
 }
 
-void BM_DrawCommand(benchmark::State& state) {
-    auto graph = StartDrawing();
-    const int n = static_cast<int>(state.range(0));
-    EnterWave(*graph, n);
-    state.SetLabel(DrawOutcome(*graph, n));
+// The costliest layout found: presses in the columns nearest to the Chebyshev
+// points of the 500 columns (each in the nearest column still free), which keeps
+// the basis products in range for almost the whole curve.
+void EnterChebyshevColumns(Graph2D& graph, int n) {
+    std::vector<bool> taken(kImageWidth, false);
+    for (int k = 0; k < n; ++k) {
+        const double ideal = 249.5 + 249.5 * std::cos((2.0 * k + 1.0) * std::acos(-1.0) / (2.0 * n));
+        int best = -1;
+        for (int column = 0; column < kImageWidth; ++column) {
+            if (!taken[column] && (best < 0 || std::fabs(column - ideal) < std::fabs(best - ideal))) best = column;
+        }
+        taken[best] = true;
+        graph.SetPoint(best, 250 + static_cast<int>(std::lround(20.0 * std::sin(k * 0.7))));
+    }
+}
+
+void TimeDraws(benchmark::State& state, Graph2D& graph, int n, Evaluation evaluation) {
+    state.SetLabel(DrawOutcome(graph, n));
     for (auto _ : state) {
         try {
-            ComputeAndDrawCurve(*graph, n);
+            ComputeAndDrawCurve(graph, n, evaluation);
         } catch (const FloatingPointError&) {
             // Many points can take the curve out of range; the work up to the
             // fault is what a user waits for, so it is measured all the same.
         }
-        benchmark::DoNotOptimize(graph->Image().Bytes().data());
+        benchmark::DoNotOptimize(graph.Image().Bytes().data());
     }
     state.counters["points"] = n;
 }
+
+// The Draw command as the program runs it: all samples evaluated together.
+void BM_DrawCommand(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogether);
+}
 BENCHMARK(BM_DrawCommand)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same Draws with the plain loop, one sample after the other: the reference
+// the fast evaluation is measured against.
+void BM_DrawCommandPlainLoop(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::OneSampleAfterAnother);
+}
+BENCHMARK(BM_DrawCommandPlainLoop)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawWorstLayout(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterChebyshevColumns(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogether);
+}
+BENCHMARK(BM_DrawWorstLayout)->Arg(295)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWorstLayoutPlainLoop(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterChebyshevColumns(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::OneSampleAfterAnother);
+}
+BENCHMARK(BM_DrawWorstLayoutPlainLoop)->Arg(295)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PressToMark(benchmark::State& state) {
     auto graph = StartDrawing();
