@@ -22,11 +22,11 @@ struct SampleRun {
 // LagrangeNodes::Lagrange.
 //
 // Every basis product is a chain of N - 1 dependent steps, but the chains of
-// different samples are independent; stepping all samples together lets the
-// processor overlap them instead of waiting on each multiplication and
-// division in turn. Each step works on the integer significands directly: the
-// product rounded to 64 bits, the quotient by a divisor whose reciprocal is
-// computed once for all samples, rounded to 64 bits and then to six bytes.
+// different samples are independent; stepping a block of samples together lets
+// the processor overlap them instead of waiting on each step in turn. A step is
+// estimated in doubles, which hold six-byte values exactly, with the reciprocal
+// of its divisor computed once for all samples; only where the estimate lies
+// too close to a turn of the six-byte rounding is the step done exactly.
 //
 // Returns nothing when two nodes share an abscissa: that Draw ends in a
 // division fault in its first sample, which the plain evaluation reports.

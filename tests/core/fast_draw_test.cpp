@@ -167,7 +167,9 @@ TEST_F(FastDraw, SameResultsAsThePlainLoopOnThousandsOfPointSets) {
         std::vector<WorldPoint> points;
         const int n = 3 + presses.Below(10);
         for (int m = 0; m < n; ++m) {
-            const double offset = std::ldexp(static_cast<double>((1 << 25) + presses.Below(1 << 25)), -30 - presses.Below(3));
+            // Now and then right on the sample: that basis product is zero.
+            const double offset = presses.Below(8) == 0 ? 0.0
+                                  : std::ldexp(static_cast<double>((1 << 25) + presses.Below(1 << 25)), -30 - presses.Below(3));
             const double x = abscissae[static_cast<std::size_t>(presses.Below(kSampleCount))] + (presses.Below(2) ? offset : -offset);
             points.push_back({x, presses.Unit() * 8 - 4});
         }
