@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "box_text.h"
+#include "chebyshev_layout.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
@@ -52,20 +53,9 @@ std::string DrawOutcome(Graph2D& graph, int n) {
     }
 }
 
-// The costliest layout found: presses in the columns nearest to the Chebyshev
-// points of the 500 columns (each in the nearest column still free), which keeps
-// the basis products in range for almost the whole curve.
+// The costliest layout found (see ChebyshevColumnsBitReversed).
 void EnterChebyshevColumns(Graph2D& graph, int n) {
-    std::vector<bool> taken(kImageWidth, false);
-    for (int k = 0; k < n; ++k) {
-        const double ideal = 249.5 + 249.5 * std::cos((2.0 * k + 1.0) * std::acos(-1.0) / (2.0 * n));
-        int best = -1;
-        for (int column = 0; column < kImageWidth; ++column) {
-            if (!taken[column] && (best < 0 || std::fabs(column - ideal) < std::fabs(best - ideal))) best = column;
-        }
-        taken[best] = true;
-        graph.SetPoint(best, 250 + static_cast<int>(std::lround(20.0 * std::sin(k * 0.7))));
-    }
+    for (const int column : testing::ChebyshevColumnsBitReversed(n, kImageWidth)) graph.SetPoint(column, 250);
 }
 
 void TimeDraws(benchmark::State& state, Graph2D& graph, int n, Evaluation evaluation) {

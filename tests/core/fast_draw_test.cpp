@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "box_text.h"
+#include "chebyshev_layout.h"
 #include "float48.h"
 #include "fp_error.h"
 #include "graph2d.h"
@@ -25,6 +26,9 @@
 
 namespace lagrange {
 namespace {
+
+// Far beyond any six-byte value: marks curve entries a Draw did not write.
+constexpr double kUnset = 1e300;
 
 struct PointSet {
     std::string kind;
@@ -49,7 +53,7 @@ protected:
     static Outcome Draw(Graph2D& graph, const PointSet& set, Evaluation evaluation) {
         graph.FillImage(kBackgroundIndex);
         // Leftovers of an earlier Draw must survive where a fault stops this one.
-        for (std::size_t k = 0; k < graph.Curve.size(); ++k) graph.Curve[k] = {1e300, -static_cast<double>(k)};
+        for (WorldPoint& sample : graph.Curve) sample = {kUnset, kUnset};
         graph.Step = 0.0;
         graph.PointCount = static_cast<int>(set.points.size());
         std::copy(set.points.begin(), set.points.end(), graph.Points.begin());
@@ -223,18 +227,18 @@ TEST_F(FastDraw, SameResultsAsThePlainLoopOnThousandsOfPointSets) {
                 overflow, division, invalid);
 }
 
-// The costliest layouts stay exact too: a curve that keeps its basis products in
-// range over most of the drawing with many points.
-TEST_F(FastDraw, SameResultsForManyPointsInEveryColumnPattern) {
-    Presses presses(0xC0FFEEu);
-    for (const int n : {50, 100, 150}) {
-        std::vector<WorldPoint> points;
-        for (int k = 0; k < n; ++k) {
-            const double ideal = 249.5 + 249.5 * std::cos((2.0 * k + 1.0) * std::acos(-1.0) / (2.0 * n));
-            points.push_back(presses.At(plain_, static_cast<int>(std::lround(ideal)), 250));
-        }
-        ExpectSameDraw({"Chebyshev columns", points});
+// The costliest layout stays exact too: many basis products kept in range over
+// most of the curve.
+TEST_F(FastDraw, SameResultsForTheCostliestLayout) {
+    std::vector<WorldPoint> points;
+    int row = 0;
+    for (const int column : testing::ChebyshevColumnsBitReversed(120, kImageWidth)) {
+        points.push_back({plain_.WorldX(column), plain_.WorldY(240 + (row++ * 7) % 21)});
     }
+    ExpectSameDraw({"Chebyshev columns", points});
+    int evaluated = 0;
+    while (evaluated < kSampleCount && plain_.Curve[static_cast<std::size_t>(evaluated)].y != kUnset) ++evaluated;
+    EXPECT_GT(evaluated, 150) << "the layout should keep most samples in range";
 }
 
 }  // namespace
