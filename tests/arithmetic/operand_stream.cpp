@@ -58,7 +58,7 @@ int OperandStream::ResultExponent() {
 }
 
 Operands OperandStream::NextSum(bool subtract) {
-    using V = ExtendedValues;
+    using V = OperandValues;
     const auto pick = random_.Below(100);
     Extended a, b;
     // Signs that make the operation an effective subtraction.
@@ -132,7 +132,7 @@ Operands OperandStream::NextSum(bool subtract) {
 }
 
 Operands OperandStream::NextProduct() {
-    using V = ExtendedValues;
+    using V = OperandValues;
     const auto pick = random_.Below(100);
     Extended a, b;
     if (pick < 12) {
@@ -205,7 +205,7 @@ Operands OperandStream::NextProduct() {
 }
 
 Operands OperandStream::NextQuotient() {
-    using V = ExtendedValues;
+    using V = OperandValues;
     const auto pick = random_.Below(100);
     Extended a, b;
     if (pick < 10) {
@@ -279,7 +279,7 @@ Operands OperandStream::NextQuotient() {
 }
 
 Operands OperandStream::NextToDouble() {
-    using V = ExtendedValues;
+    using V = OperandValues;
     const auto pick = random_.Below(100);
     Extended a;
     const bool negative = values_.Sign();
@@ -314,7 +314,7 @@ Operands OperandStream::NextToDouble() {
 }
 
 Operands OperandStream::NextToInt32() {
-    using V = ExtendedValues;
+    using V = OperandValues;
     const auto pick = random_.Below(100);
     Extended a;
     const bool negative = values_.Sign();
@@ -349,7 +349,7 @@ Operands OperandStream::NextToInt32() {
 }
 
 Operands OperandStream::NextComparison() {
-    using V = ExtendedValues;
+    using V = OperandValues;
     const auto pick = random_.Below(100);
     Extended a, b;
     if (pick < 15) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "extended.h"
-#include "extended_values.h"
+#include "operand_values.h"
 #include "random_bits.h"
 
 namespace lagrange::testing {
@@ -56,7 +56,7 @@ private:
 
     Operation operation_;
     RandomBits random_;
-    ExtendedValues values_;
+    OperandValues values_;
 };
 
 }  // namespace lagrange::testing

@@ -9,9 +9,9 @@ namespace lagrange::testing {
 
 // Builders of random extended values in canonical encodings only: a non-zero
 // exponent always comes with the integer bit, exponent 0 never has it.
-class ExtendedValues {
+class OperandValues {
 public:
-    explicit ExtendedValues(RandomBits& random) : random_(random) {}
+    explicit OperandValues(RandomBits& random) : random_(random) {}
 
     // sign * significand * 2^(exponent - 63), significand with bit 63 set. Below
     // the normal range the significand is shifted into a subnormal (bits that

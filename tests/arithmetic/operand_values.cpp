@@ -1,4 +1,4 @@
-#include "extended_values.h"
+#include "operand_values.h"
 
 #include <bit>
 #include <cstring>
@@ -21,7 +21,7 @@ double DoubleFromBits(std::uint64_t bits) {
 
 int BitLength(std::uint64_t value) { return 64 - std::countl_zero(value); }
 
-Extended ExtendedValues::Make(bool negative, int exponent, std::uint64_t significand) {
+Extended OperandValues::Make(bool negative, int exponent, std::uint64_t significand) {
     if (significand == 0) return Extended::FromBits(negative, 0, 0);
     significand <<= std::countl_zero(significand);
     if (exponent > kMaxExponent) exponent = kMaxExponent;
@@ -32,11 +32,11 @@ Extended ExtendedValues::Make(bool negative, int exponent, std::uint64_t signifi
     return Extended::FromBits(negative, 0, shift >= 64 ? 0 : significand >> shift);
 }
 
-Extended ExtendedValues::Integer(bool negative, std::uint64_t integer, int power) {
+Extended OperandValues::Integer(bool negative, std::uint64_t integer, int power) {
     return Make(negative, power + BitLength(integer) - 1, integer);
 }
 
-Extended ExtendedValues::NextAway(Extended value) {
+Extended OperandValues::NextAway(Extended value) {
     // For canonical encodings the 79 bits below the sign count up through the
     // subnormals, the normal binades and on to the infinity.
     unsigned exponent = value.BiasedExponent();
@@ -50,7 +50,7 @@ Extended ExtendedValues::NextAway(Extended value) {
     return Extended::FromBits(value.Negative(), exponent, significand);
 }
 
-std::uint64_t ExtendedValues::Significand() {
+std::uint64_t OperandValues::Significand() {
     switch (random_.Below(10)) {
     case 4: {  // a few bits set
         std::uint64_t s = kTop;
@@ -70,7 +70,7 @@ std::uint64_t ExtendedValues::Significand() {
     }
 }
 
-int ExtendedValues::Exponent() {
+int OperandValues::Exponent() {
     switch (random_.Below(8)) {
     case 2: return random_.Between(-70, 70);
     case 3: return random_.Between(kMinExponent, kMinExponent + 80);
@@ -82,25 +82,25 @@ int ExtendedValues::Exponent() {
     }
 }
 
-std::uint64_t ExtendedValues::Odd(int bits) {
+std::uint64_t OperandValues::Odd(int bits) {
     if (bits <= 1) return 1;
     return (std::uint64_t{1} << (bits - 1)) | random_.Bits(bits - 1) | 1u;
 }
 
-Extended ExtendedValues::Subnormal() {
+Extended OperandValues::Subnormal() {
     std::uint64_t significand = Significand() >> random_.Between(1, 63);
     if (significand == 0) significand = 1;
     return Extended::FromBits(Sign(), 0, significand);
 }
 
-Extended ExtendedValues::NaN(bool quiet) {
+Extended OperandValues::NaN(bool quiet) {
     std::uint64_t payload = random_.Percent(70) ? random_.Bits(62) : random_.Bits(random_.Between(0, 8)) << random_.Between(0, 54);
     payload &= kQuiet - 1;
     if (!quiet && payload == 0) payload = std::uint64_t{1} << random_.Below(62);
     return Extended::FromBits(Sign(), kExtendedMaxExponent, kTop | (quiet ? kQuiet : 0) | payload);
 }
 
-Extended ExtendedValues::Special() {
+Extended OperandValues::Special() {
     switch (random_.Below(10)) {
     case 0:
     case 1: return Extended::FromBits(Sign(), 0, 0);
@@ -115,13 +115,13 @@ Extended ExtendedValues::Special() {
     }
 }
 
-Extended ExtendedValues::Float48Value() {
+Extended OperandValues::Float48Value() {
     const std::uint64_t significand = (random_.Percent(80) ? random_.Next() : Significand()) | kTop;
     int exponent = random_.Percent(60) ? random_.Between(-12, 8) : random_.Between(-128, 126);
     return Make(Sign(), exponent, significand & ~((std::uint64_t{1} << 24) - 1));
 }
 
-double ExtendedValues::WorldDouble() {
+double OperandValues::WorldDouble() {
     const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + random_.Between(-40, 10));
     std::uint64_t fraction = random_.Bits(52);
     if (random_.Percent(40)) fraction &= ~((std::uint64_t{1} << random_.Between(30, 52)) - 1);  // a coarse grid
@@ -129,7 +129,7 @@ double ExtendedValues::WorldDouble() {
     return DoubleFromBits((random_.Coin() ? kTop : 0) | (exponent << 52) | fraction);
 }
 
-double ExtendedValues::AnyDouble() {
+double OperandValues::AnyDouble() {
     const std::uint64_t sign = random_.Coin() ? kTop : 0;
     constexpr std::uint64_t kExponentMask = std::uint64_t{0x7FF} << 52;
     constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
@@ -158,7 +158,7 @@ double ExtendedValues::AnyDouble() {
     }
 }
 
-Extended ExtendedValues::Any() {
+Extended OperandValues::Any() {
     const auto pick = random_.Below(100);
     if (pick < 12) return Special();
     if (pick < 20) return Subnormal();
@@ -170,7 +170,7 @@ Extended ExtendedValues::Any() {
     return Finite();
 }
 
-Extended ExtendedValues::Float48Difference() {
+Extended OperandValues::Float48Difference() {
     const Extended a = Float48Value();
     // Often close to each other, as a sample and a nearby node are.
     Extended b = random_.Percent(50) ? Float48Value()
@@ -182,6 +182,6 @@ Extended ExtendedValues::Float48Difference() {
     return Subtract(a, b).value;
 }
 
-Extended ExtendedValues::Float48Product() { return Multiply(Float48Value(), Float48Value()).value; }
+Extended OperandValues::Float48Product() { return Multiply(Float48Value(), Float48Value()).value; }
 
 }  // namespace lagrange::testing
