@@ -13,6 +13,9 @@
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
+#if LAGRANGE_X87_REFERENCE
+#include "x87_draw.h"
+#endif
 
 namespace {
 
@@ -90,6 +93,27 @@ void BM_DrawCommandPlainLoop(benchmark::State& state) {
     TimeDraws(state, *graph, n, Evaluation::OneSampleAfterAnother);
 }
 BENCHMARK(BM_DrawCommandPlainLoop)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+#if LAGRANGE_X87_REFERENCE
+// The same Draws as the program computed them in the x87 unit before its
+// arithmetic went portable, measured in the same run for comparison.
+void BM_DrawCommandX87(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    state.SetLabel(DrawOutcome(*graph, n));
+    for (auto _ : state) {
+        try {
+            x87::ComputeAndDrawCurve(*graph, n);
+        } catch (const FloatingPointError&) {
+            // Measured up to the fault, as the current code is.
+        }
+        benchmark::DoNotOptimize(graph->Image().Bytes().data());
+    }
+    state.counters["points"] = n;
+}
+BENCHMARK(BM_DrawCommandX87)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_DrawWorstLayout(benchmark::State& state) {
     auto graph = StartDrawing();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -39,6 +40,33 @@ double ExactStep(Extended x, Extended xj, Extended xi, double L, bool& overflow)
     return ToDouble(float48::Widen(stored)).value;
 }
 
+// The sum step, sum := six-byte( (L * y_i) + sum ) with the product and the
+// sum rounded to 64 bits as the extended format does, computed exactly.
+double ExactSumStep(double L, Extended y, double sum, bool& overflow) {
+    const Extended term = Multiply(Extended(L), y).value;
+    const float48::RoundedBits stored = float48::TryRoundTo40Bits(Add(term, Extended(sum)).value);
+    if (stored.overflow) {
+        overflow = true;
+        return 0.0;
+    }
+    return ToDouble(float48::Widen(stored)).value;
+}
+
+// Rounds a double to six bytes unless that cannot be decided from it: returns
+// false when its 13 dropped bits lie within the margin of the rounding's
+// turning point, or when the result falls out of the six-byte range (or is
+// zero). Halves go away from zero: adding half of the dropped bits' range to
+// the magnitude does that, a carry moving into the exponent.
+inline bool RoundToSixBytes(double estimate, double& stored) {
+    const auto bits = std::bit_cast<std::uint64_t>(estimate);
+    const std::uint64_t rounded = (bits + kDroppedHalf) & ~kDroppedMask;
+    const std::uint64_t exponent = (rounded >> 52) & 0x7FF;
+    const bool nearTurn = (bits & kDroppedMask) - (kDroppedHalf - kMargin) <= 2 * kMargin;
+    if (nearTurn || exponent - kLowestExponent > kExponentSpan) [[unlikely]] return false;
+    stored = std::bit_cast<double>(rounded);
+    return true;
+}
+
 }  // namespace
 
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
@@ -48,7 +76,11 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
 
     // Six-byte values are doubles exactly.
     std::vector<double> x(n);
-    for (std::size_t k = 0; k < n; ++k) x[k] = ToDouble(nodeX[k]).value;
+    std::vector<double> yd(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        x[k] = ToDouble(nodeX[k]).value;
+        yd[k] = ToDouble(nodeY[k]).value;
+    }
     std::vector<double> sorted = x;
     std::sort(sorted.begin(), sorted.end());
     // Two nodes with one abscissa: a zero divisor, left to the plain loop.
@@ -69,7 +101,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
     std::vector<double> difference(n * kWidestBlock);
     std::array<double, kWidestBlock> L{};
     std::array<bool, kWidestBlock> overflow{};
-    std::array<Extended, kWidestBlock> sum{};
+    std::array<double, kWidestBlock> sum{};
 
     SampleRun run;
     for (std::size_t first = 0, width = 1; first < samples; first += width, width = std::min(2 * width, kWidestBlock)) {
@@ -79,7 +111,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
         for (std::size_t j = 0; j < n; ++j) {
             for (std::size_t s = 0; s < count; ++s) difference[j * kWidestBlock + s] = xd[s] - x[j];
         }
-        std::fill_n(sum.begin(), count, Extended{});
+        std::fill_n(sum.begin(), count, 0.0);
         std::fill_n(overflow.begin(), count, false);
 
         for (std::size_t i = 0; i < n; ++i) {
@@ -99,31 +131,29 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
                 // zero, a carry moving into the exponent).
                 for (std::size_t s = 0; s < count; ++s) {
                     const double estimate = (dx[s] * L[s]) * inverse;
-                    const auto bits = std::bit_cast<std::uint64_t>(estimate);
-                    const std::uint64_t rounded = (bits + kDroppedHalf) & ~kDroppedMask;
-                    const std::uint64_t exponent = (rounded >> 52) & 0x7FF;
-                    const bool nearTurn = (bits & kDroppedMask) - (kDroppedHalf - kMargin) <= 2 * kMargin;
-                    if (nearTurn || exponent - kLowestExponent > kExponentSpan) [[unlikely]] {
+                    if (!RoundToSixBytes(estimate, L[s])) [[unlikely]] {
                         // A zero product stays zero; otherwise the estimate is
                         // close to a turn, or out of the six-byte range.
-                        if (estimate == 0.0) {
-                            L[s] = 0.0;
-                        } else {
-                            bool overflowed = false;
-                            L[s] = ExactStep(xs[first + s], nodeX[j], nodeX[i], L[s], overflowed);
-                            overflow[s] = overflow[s] || overflowed;
-                        }
-                    } else {
-                        L[s] = std::bit_cast<double>(rounded);
+                        bool overflowed = false;
+                        L[s] = estimate == 0.0 ? 0.0 : ExactStep(xs[first + s], nodeX[j], nodeX[i], L[s], overflowed);
+                        overflow[s] = overflow[s] || overflowed;
                     }
                 }
             }
-            // sum := six-byte(L * y_i + sum), both operations in the extended format.
+            // sum := six-byte(L * y_i + sum), estimated the same way. The two
+            // roundings of the estimate stay within 3 units of its last place
+            // of the exact value as long as the sum does not cancel more than
+            // half of its terms' magnitude; otherwise the step is done exactly.
+            const double y = yd[i];
             for (std::size_t s = 0; s < count; ++s) {
-                const Extended term = Multiply(Extended(L[s]), nodeY[i]).value;
-                const float48::RoundedBits rounded = float48::TryRoundTo40Bits(Add(term, sum[s]).value);
-                overflow[s] = overflow[s] || rounded.overflow;
-                sum[s] = rounded.overflow ? Extended{} : float48::Widen(rounded);
+                const double product = L[s] * y;
+                const double estimate = product + sum[s];
+                const bool cancels = 2 * std::fabs(estimate) < std::fabs(product) + std::fabs(sum[s]);
+                if (cancels || !RoundToSixBytes(estimate, sum[s])) [[unlikely]] {
+                    bool overflowed = false;
+                    sum[s] = ExactSumStep(L[s], nodeY[i], sum[s], overflowed);
+                    overflow[s] = overflow[s] || overflowed;
+                }
             }
         }
 
@@ -133,7 +163,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
                 run.fault = FloatingPointFault::Overflow;
                 return run;
             }
-            ys[first + s] = sum[s];
+            ys[first + s] = Extended(sum[s]);
             ++run.computed;
         }
     }
