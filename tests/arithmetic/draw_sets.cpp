@@ -153,7 +153,8 @@ private:
         const int n = Count(1, 8);
         for (int k = 0; k < n; ++k) {
             const int e = random_.Percent(50) ? random_.Between(100, 140) : random_.Between(-170, -120);
-            const double big = Scaled(random_.Between(1, 1 << 20) * (random_.Coin() ? 1 : -1), e);
+            const int magnitude = random_.Between(1, 1 << 20);
+            const double big = Scaled(random_.Coin() ? magnitude : -magnitude, e);
             const double ordinary = Scaled(random_.Between(-5000, 5000), -10);
             set.points.push_back(random_.Coin() ? WorldPoint{ordinary, big} : WorldPoint{big, ordinary});
         }

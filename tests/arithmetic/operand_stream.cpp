@@ -76,21 +76,21 @@ Operands OperandStream::NextSum(bool subtract) {
         int ea = values_.Exponent();
         if (random_.Percent(15)) ea = random_.Between(kMaxExponent - 2, kMaxExponent);
         ea = std::max(ea, kMinExponent + random_.Between(40, 90));
-        a = V::Make(negative, ea, values_.Significand());
+        a = V::Make({negative, ea, values_.Significand()});
         // Now and then a quarter unit instead: no tie, but a sticky rest.
         const int power = ea - 64 - (random_.Percent(80) ? 0 : 1);
-        b = V::Integer(values_.Sign(), values_.Odd(random_.Between(1, 24)), power);
+        b = V::Integer({values_.Sign(), values_.Odd(random_.Between(1, 24)), power});
     } else if (pick < 47) {
         // Nearly equal magnitudes that cancel: same exponent, or a value just
         // above a power of two against one just below it.
         const int ea = values_.Exponent();
         if (random_.Coin()) {
             const std::uint64_t sa = values_.Significand();
-            a = V::Make(negative, ea, sa);
-            b = V::Make(otherForCancel, ea, (sa ^ random_.Bits(random_.Between(1, 64))) | kTop);
+            a = V::Make({negative, ea, sa});
+            b = V::Make({otherForCancel, ea, (sa ^ random_.Bits(random_.Between(1, 64))) | kTop});
         } else {
-            a = V::Make(negative, ea, kTop | random_.Bits(random_.Between(0, 40)));
-            b = V::Make(otherForCancel, ea - 1, ~random_.Bits(random_.Between(0, 40)));
+            a = V::Make({negative, ea, kTop | random_.Bits(random_.Between(0, 40))});
+            b = V::Make({otherForCancel, ea - 1, ~random_.Bits(random_.Between(0, 40))});
         }
     } else if (pick < 60) {
         // Exponent gaps from none to the whole range.
@@ -102,16 +102,16 @@ Operands OperandStream::NextSum(bool subtract) {
         case 1: gap = random_.Between(0, kMaxExponent - kMinExponent); break;
         default: gap = random_.Between(60, 200); break;
         }
-        b = V::Make(values_.Sign(), ea - gap, values_.Significand());
+        b = V::Make({values_.Sign(), ea - gap, values_.Significand()});
     } else if (pick < 66) {
         // Sums near the largest finite value.
-        a = V::Make(negative, kMaxExponent - random_.Between(0, 2), values_.Significand());
-        b = V::Make(random_.Percent(70) ? negative : !negative, kMaxExponent - random_.Between(0, 70), values_.Significand());
+        a = V::Make({negative, kMaxExponent - random_.Between(0, 2), values_.Significand()});
+        b = V::Make({random_.Percent(70) ? negative : !negative, kMaxExponent - random_.Between(0, 70), values_.Significand()});
         if (subtract) b = -b;
     } else if (pick < 74) {
         // Subnormals and the smallest normal numbers.
-        a = random_.Coin() ? values_.Subnormal() : V::Make(negative, kMinExponent + random_.Between(0, 3), values_.Significand());
-        b = random_.Coin() ? values_.Subnormal() : V::Make(values_.Sign(), kMinExponent + random_.Between(0, 3), values_.Significand());
+        a = random_.Coin() ? values_.Subnormal() : V::Make({negative, kMinExponent + random_.Between(0, 3), values_.Significand()});
+        b = random_.Coin() ? values_.Subnormal() : V::Make({values_.Sign(), kMinExponent + random_.Between(0, 3), values_.Significand()});
     } else if (pick < 84) {
         a = values_.Float48Value();
         b = values_.Float48Value();
@@ -123,8 +123,8 @@ Operands OperandStream::NextSum(bool subtract) {
     } else {
         // The mapping and the abscissae: doubles of the world window, products
         // of a scale and a coordinate.
-        a = random_.Coin() ? Extended(values_.WorldDouble())
-                           : Multiply(Extended(values_.WorldDouble()), Extended(values_.WorldDouble())).value;
+        const Extended scale(values_.WorldDouble());
+        a = random_.Coin() ? scale : Multiply(scale, Extended(values_.WorldDouble())).value;
         b = Extended(values_.WorldDouble());
     }
     if (random_.Coin()) std::swap(a, b);
@@ -145,13 +145,14 @@ Operands OperandStream::NextProduct() {
         // Two odd significands whose product has 64 to 66 bits: with exactly
         // 65 it is a tie. Scaled to any result exponent.
         const int n1 = random_.Between(1, 64);
-        const int n2 = std::clamp(random_.Between(65, 66) - n1 + (random_.Percent(85) ? 0 : 1), 1, 64);
+        const int length = random_.Between(65, 66);
+        const int n2 = std::clamp(length - n1 + (random_.Percent(85) ? 0 : 1), 1, 64);
         const int target = ResultExponent();
         const int ea = random_.Between(std::max(kMinExponent, target - kMaxExponent), std::min(kMaxExponent, std::max(kMinExponent, target - kMinExponent)));
         const int p1 = ea - n1 + 1;
         const int p2 = target - (n1 + n2 - 2) - p1;
-        a = V::Integer(values_.Sign(), values_.Odd(n1), p1);
-        b = V::Integer(values_.Sign(), values_.Odd(n2), p2);
+        a = V::Integer({values_.Sign(), values_.Odd(n1), p1});
+        b = V::Integer({values_.Sign(), values_.Odd(n2), p2});
     } else if (pick < 41) {
         // Just below the smallest normal number, where rounding up leaves the
         // subnormals: (2^64 - 1) times half the subnormal spacing is the tie
@@ -163,11 +164,11 @@ Operands OperandStream::NextProduct() {
         if (random_.Coin()) {
             const std::uint64_t factor = kFactors[random_.Below(std::size(kFactors))];
             const std::uint64_t rest = ~std::uint64_t{0} / factor;
-            a = V::Integer(values_.Sign(), factor, p1);
-            b = V::Integer(values_.Sign(), rest, kHalfSubnormalPower - p1);
+            a = V::Integer({values_.Sign(), factor, p1});
+            b = V::Integer({values_.Sign(), rest, kHalfSubnormalPower - p1});
         } else {
-            a = V::Make(values_.Sign(), p1, ~random_.Bits(random_.Between(0, 12)));
-            b = V::Make(values_.Sign(), kMinExponent - 1 - p1 + random_.Between(0, 1), kTop | random_.Bits(random_.Between(0, 12)));
+            a = V::Make({values_.Sign(), p1, ~random_.Bits(random_.Between(0, 12))});
+            b = V::Make({values_.Sign(), kMinExponent - 1 - p1 + random_.Between(0, 1), kTop | random_.Bits(random_.Between(0, 12))});
         }
     } else if (pick < 46) {
         // Products that are odd multiples of half the subnormal spacing: ties
@@ -177,14 +178,14 @@ Operands OperandStream::NextProduct() {
         const int power = kHalfSubnormalPower + (random_.Percent(70) ? 0 : random_.Between(-3, 2));
         // Both factors normal: p1 + n1 - 1 >= min and power - p1 + n2 - 1 >= min.
         const int p1 = random_.Between(kMinExponent - n1 + 1, power + n2 - 1 - kMinExponent);
-        a = V::Integer(values_.Sign(), values_.Odd(n1), p1);
-        b = V::Integer(values_.Sign(), values_.Odd(n2), power - p1);
+        a = V::Integer({values_.Sign(), values_.Odd(n1), p1});
+        b = V::Integer({values_.Sign(), values_.Odd(n2), power - p1});
     } else if (pick < 60) {
         // Random significands scaled to a chosen result exponent.
         const int target = ResultExponent();
         const int ea = random_.Between(std::max(kMinExponent, target - kMaxExponent), std::min(kMaxExponent, std::max(kMinExponent, target - kMinExponent)));
-        a = V::Make(values_.Sign(), ea, values_.Significand());
-        b = V::Make(values_.Sign(), target - ea, values_.Significand());
+        a = V::Make({values_.Sign(), ea, values_.Significand()});
+        b = V::Make({values_.Sign(), target - ea, values_.Significand()});
     } else if (pick < 72) {
         a = values_.Float48Value();
         b = values_.Float48Value();
@@ -222,8 +223,8 @@ Operands OperandStream::NextQuotient() {
         // Random significands scaled to a chosen quotient exponent.
         const int target = ResultExponent();
         const int ea = random_.Between(std::max(kMinExponent, target + kMinExponent), std::min(kMaxExponent, std::max(kMinExponent, target + kMaxExponent)));
-        a = V::Make(values_.Sign(), ea, values_.Significand());
-        b = V::Make(values_.Sign(), ea - target, values_.Significand());
+        a = V::Make({values_.Sign(), ea, values_.Significand()});
+        b = V::Make({values_.Sign(), ea - target, values_.Significand()});
     } else if (pick < 42) {
         // Quotients that are odd multiples of half the subnormal spacing: the
         // dividend is the odd quotient times the divisor's significand.
@@ -236,14 +237,14 @@ Operands OperandStream::NextQuotient() {
         const int power = kHalfSubnormalPower + (random_.Percent(70) ? 0 : random_.Between(-3, 2));
         const int x = random_.Between(kMinExponent - length + 1, -64 - m);
         const bool negative = values_.Sign();
-        a = V::Integer(negative, dividend, x);
-        b = V::Integer(random_.Coin() ? negative : !negative, divisor, x - power);
+        a = V::Integer({negative, dividend, x});
+        b = V::Integer({random_.Coin() ? negative : !negative, divisor, x - power});
     } else if (pick < 46) {
         // Quotients just below the smallest normal number: nearly all ones over
         // nearly one.
         const int ea = random_.Between(kMinExponent, 0);
-        a = V::Make(values_.Sign(), ea, ~random_.Bits(random_.Between(0, 12)));
-        b = V::Make(values_.Sign(), ea - (kMinExponent - 1) - random_.Between(0, 1), kTop | random_.Bits(random_.Between(0, 12)));
+        a = V::Make({values_.Sign(), ea, ~random_.Bits(random_.Between(0, 12))});
+        b = V::Make({values_.Sign(), ea - (kMinExponent - 1) - random_.Between(0, 1), kTop | random_.Bits(random_.Between(0, 12))});
     } else if (pick < 52) {
         // Exact quotients at any scale.
         const int n = random_.Between(1, 63);
@@ -252,20 +253,26 @@ Operands OperandStream::NextQuotient() {
         const std::uint64_t dividend = values_.Odd(n) * divisor;
         const int target = ResultExponent();
         const int ea = random_.Between(std::max(kMinExponent, target + kMinExponent), std::min(kMaxExponent, std::max(kMinExponent, target + kMaxExponent)));
-        a = V::Make(values_.Sign(), ea, dividend);
-        b = V::Make(values_.Sign(), ea - target, divisor);
+        a = V::Make({values_.Sign(), ea, dividend});
+        b = V::Make({values_.Sign(), ea - target, divisor});
     } else if (pick < 70) {
         // The Lagrange loop: (x - x_j) * L over x_i - x_j, with equal nodes now and then.
-        a = random_.Percent(95) ? Multiply(values_.Float48Difference(), values_.Float48Value()).value
-                                : Extended::FromBits(values_.Sign(), 0, 0);
+        if (random_.Percent(95)) {
+            const Extended difference = values_.Float48Difference();
+            a = Multiply(difference, values_.Float48Value()).value;
+        } else {
+            a = Extended::FromBits(values_.Sign(), 0, 0);
+        }
         b = random_.Percent(95) ? values_.Float48Difference() : Extended::FromBits(values_.Sign(), 0, 0);
     } else if (pick < 80) {
         // The mapping back to the world, (pixel - offset) / scale, and the sample step.
         if (random_.Coin()) {
-            a = Subtract(Extended(random_.Between(-100000, 100000)), Extended(values_.WorldDouble())).value;
+            const Extended pixel(random_.Between(-100000, 100000));
+            a = Subtract(pixel, Extended(values_.WorldDouble())).value;
             b = Extended(values_.WorldDouble());
         } else {
-            a = Subtract(Extended(values_.WorldDouble()), Extended(values_.WorldDouble())).value;
+            const Extended right(values_.WorldDouble());
+            a = Subtract(right, Extended(values_.WorldDouble())).value;
             b = Extended(random_.Between(1, 1000));
         }
     } else if (pick < 90) {
@@ -293,17 +300,17 @@ Operands OperandStream::NextToDouble() {
         std::uint64_t significand = random_.Percent(10) ? ~std::uint64_t{0} : (random_.Next() | kTop);
         significand &= ~std::uint64_t{0x7FF};
         significand |= random_.Percent(80) ? kLow[random_.Below(std::size(kLow))] : random_.Bits(11);
-        a = V::Make(negative, random_.Between(-1022, 1023), significand);
+        a = V::Make({negative, random_.Between(-1022, 1023), significand});
     } else if (pick < 55) {
         // Around the largest double and beyond.
         const int exponent = random_.Percent(60) ? 1023 : random_.Between(1024, kMaxExponent);
-        a = V::Make(negative, exponent, ~random_.Bits(random_.Between(0, 14)));
+        a = V::Make({negative, exponent, ~random_.Bits(random_.Between(0, 14))});
     } else if (pick < 75) {
         // The subnormal doubles: ties on their coarser grid, and the way to zero.
         if (random_.Coin()) {
-            a = V::Integer(negative, values_.Odd(random_.Between(1, 54)), -1075 + (random_.Percent(80) ? 0 : random_.Between(-2, 1)));
+            a = V::Integer({negative, values_.Odd(random_.Between(1, 54)), -1075 + (random_.Percent(80) ? 0 : random_.Between(-2, 1))});
         } else {
-            a = V::Make(negative, random_.Between(-1022 - 66, -1022), values_.Significand());
+            a = V::Make({negative, random_.Between(-1022 - 66, -1022), values_.Significand()});
         }
     } else if (pick < 85) {
         a = random_.Coin() ? values_.Float48Value() : values_.Float48Product();
@@ -320,17 +327,17 @@ Operands OperandStream::NextToInt32() {
     const bool negative = values_.Sign();
     if (pick < 15) {
         // k + 1/2 for k of every size: ties to even.
-        a = V::Integer(negative, 2 * random_.Bits(random_.Between(0, 32)) + 1, -1);
+        a = V::Integer({negative, 2 * random_.Bits(random_.Between(0, 32)) + 1, -1});
     } else if (pick < 25) {
         // Around the ends of the 32-bit range, in steps of one half.
         const std::uint64_t twice = (std::uint64_t{1} << 32) + static_cast<std::uint64_t>(random_.Between(-6, 4));
-        a = V::Integer(negative, twice, -1);
+        a = V::Integer({negative, twice, -1});
     } else if (pick < 45) {
-        a = V::Make(negative, random_.Between(-3, 33), values_.Significand());
+        a = V::Make({negative, random_.Between(-3, 33), values_.Significand()});
     } else if (pick < 55) {
         switch (random_.Below(3)) {
-        case 0: a = V::Make(negative, random_.Between(-70, -1), values_.Significand()); break;
-        case 1: a = V::Make(negative, -1, kTop | random_.Bits(random_.Between(0, 3))); break;  // one half and just above
+        case 0: a = V::Make({negative, random_.Between(-70, -1), values_.Significand()}); break;
+        case 1: a = V::Make({negative, -1, kTop | random_.Bits(random_.Between(0, 3))}); break;  // one half and just above
         default: a = values_.Subnormal(); break;
         }
     } else if (pick < 65) {
@@ -356,15 +363,18 @@ Operands OperandStream::NextComparison() {
         a = values_.Any();
         b = a;
     } else if (pick < 22) {
-        a = Extended::FromBits(values_.Sign(), 0, random_.Percent(80) ? 0 : 1);
-        b = Extended::FromBits(values_.Sign(), 0, random_.Percent(80) ? 0 : 1);
+        // Zeros of both signs, now and then against the smallest subnormal.
+        for (Extended* zero : {&a, &b}) {
+            const bool negative = values_.Sign();
+            *zero = Extended::FromBits(negative, 0, random_.Percent(80) ? 0 : 1);
+        }
     } else if (pick < 40) {
         a = random_.Percent(80) ? values_.Finite() : values_.Subnormal();
         b = V::NextAway(a);
         if (random_.Percent(10)) b = -b;
     } else if (pick < 50) {
         const std::uint64_t significand = values_.Significand();
-        a = V::Make(values_.Sign(), values_.Exponent(), significand);
+        a = V::Make({values_.Sign(), values_.Exponent(), significand});
         b = Extended::FromBits(a.Negative(), a.BiasedExponent(), a.BiasedExponent() == 0 ? significand >> 1 : values_.Significand());
     } else if (pick < 60) {
         a = values_.Any();

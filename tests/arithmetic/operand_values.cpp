@@ -21,7 +21,8 @@ double DoubleFromBits(std::uint64_t bits) {
 
 int BitLength(std::uint64_t value) { return 64 - std::countl_zero(value); }
 
-Extended OperandValues::Make(bool negative, int exponent, std::uint64_t significand) {
+Extended OperandValues::Make(Parts parts) {
+    auto [negative, exponent, significand] = parts;
     if (significand == 0) return Extended::FromBits(negative, 0, 0);
     significand <<= std::countl_zero(significand);
     if (exponent > kMaxExponent) exponent = kMaxExponent;
@@ -32,8 +33,8 @@ Extended OperandValues::Make(bool negative, int exponent, std::uint64_t signific
     return Extended::FromBits(negative, 0, shift >= 64 ? 0 : significand >> shift);
 }
 
-Extended OperandValues::Integer(bool negative, std::uint64_t integer, int power) {
-    return Make(negative, power + BitLength(integer) - 1, integer);
+Extended OperandValues::Integer(IntegerParts parts) {
+    return Make({parts.negative, parts.power + BitLength(parts.integer) - 1, parts.integer});
 }
 
 Extended OperandValues::NextAway(Extended value) {
@@ -65,7 +66,10 @@ std::uint64_t OperandValues::Significand() {
     case 6: return ~random_.Bits(random_.Between(0, 63));  // ones, then random low bits
     case 7: return (random_.Next() | kTop) & ~((std::uint64_t{1} << 24) - 1);  // six-byte width
     case 8: return (random_.Next() | kTop) & ~std::uint64_t{0x7FF};             // double width
-    case 9: return (random_.Next() | kTop) & ~random_.Bits(random_.Between(0, 63));  // trailing zeros
+    case 9: {  // trailing zeros
+        const std::uint64_t significand = random_.Next() | kTop;
+        return significand & ~random_.Bits(random_.Between(0, 63));
+    }
     default: return random_.Next() | kTop;
     }
 }
@@ -118,7 +122,7 @@ Extended OperandValues::Special() {
 Extended OperandValues::Float48Value() {
     const std::uint64_t significand = (random_.Percent(80) ? random_.Next() : Significand()) | kTop;
     int exponent = random_.Percent(60) ? random_.Between(-12, 8) : random_.Between(-128, 126);
-    return Make(Sign(), exponent, significand & ~((std::uint64_t{1} << 24) - 1));
+    return Make({Sign(), exponent, significand & ~((std::uint64_t{1} << 24) - 1)});
 }
 
 double OperandValues::WorldDouble() {
@@ -173,15 +177,24 @@ Extended OperandValues::Any() {
 Extended OperandValues::Float48Difference() {
     const Extended a = Float48Value();
     // Often close to each other, as a sample and a nearby node are.
-    Extended b = random_.Percent(50) ? Float48Value()
-                                     : Make(Sign() ? a.Negative() : !a.Negative(),
-                                            static_cast<int>(a.BiasedExponent()) - kExtendedBias - random_.Between(-2, 20),
-                                            (random_.Next() | kTop) & ~((std::uint64_t{1} << 24) - 1));
+    Extended b;
+    if (random_.Percent(50)) {
+        b = Float48Value();
+    } else {
+        b = Make({Sign() ? a.Negative() : !a.Negative(),
+                  static_cast<int>(a.BiasedExponent()) - kExtendedBias - random_.Between(-2, 20),
+                  (random_.Next() | kTop) & ~((std::uint64_t{1} << 24) - 1)});
+    }
     // Keep b a six-byte value: its exponent within 1..255 of that format.
     if (b.BiasedExponent() != 0 && (b.BiasedExponent() < 16255 || b.BiasedExponent() > 16509)) b = Extended{};
     return Subtract(a, b).value;
 }
 
-Extended OperandValues::Float48Product() { return Multiply(Float48Value(), Float48Value()).value; }
+Extended OperandValues::Float48Product() {
+    const Extended a = Float48Value();
+    return Multiply(a, Float48Value()).value;
+}
+
+Extended OperandValues::Finite() { return Make({Sign(), Exponent(), Significand()}); }
 
 }  // namespace lagrange::testing

@@ -8,17 +8,32 @@
 namespace lagrange::testing {
 
 // Builders of random extended values in canonical encodings only: a non-zero
-// exponent always comes with the integer bit, exponent 0 never has it.
+// exponent always comes with the integer bit, exponent 0 never has it. Every
+// random draw is sequenced (one per statement, or in a braced list), so that
+// the streams are the same with every compiler.
 class OperandValues {
 public:
     explicit OperandValues(RandomBits& random) : random_(random) {}
 
-    // sign * significand * 2^(exponent - 63), significand with bit 63 set. Below
-    // the normal range the significand is shifted into a subnormal (bits that
-    // fall off are lost); above it the largest exponent is used.
-    static Extended Make(bool negative, int exponent, std::uint64_t significand);
+    // The parts are passed in braces so that random parts are drawn from left
+    // to right: the order of function arguments differs between compilers.
+    struct Parts {
+        bool negative;
+        int exponent;
+        std::uint64_t significand;
+    };
+    struct IntegerParts {
+        bool negative;
+        std::uint64_t integer;
+        int power;
+    };
+
+    // sign * significand * 2^(exponent - 63), the significand normalised first.
+    // Below the normal range it is shifted into a subnormal (bits that fall off
+    // are lost); above it the largest exponent is used.
+    static Extended Make(Parts parts);
     // The (non-zero) integer times 2^power, exactly where the format allows.
-    static Extended Integer(bool negative, std::uint64_t integer, int power);
+    static Extended Integer(IntegerParts parts);
     // The neighbour one unit in the last place further from zero (or an infinity).
     static Extended NextAway(Extended value);
 
@@ -32,7 +47,7 @@ public:
     std::uint64_t Odd(int bits);
 
     bool Sign() { return random_.Coin(); }
-    Extended Finite() { return Make(Sign(), Exponent(), Significand()); }
+    Extended Finite();
     Extended Subnormal();
     Extended NaN(bool quiet);
     // Zeros, infinities, NaNs and the ends of the finite ranges.

@@ -12,14 +12,14 @@ namespace lagrange::testing {
 // x87 comparison test recomputes them from the unit, the digest test from the
 // software type on any processor.
 inline constexpr std::uint64_t kOperationDigests[] = {
-    0x11FE21A847B4C4D9u,  // Add
-    0xD76094235AF029E6u,  // Subtract
-    0x1872F5212AFF36CEu,  // Multiply
-    0x940ABE443B101761u,  // Divide
-    0x2C81AD7A3CA8D96Au,  // ToDouble
-    0x8CD3237E3C1F001Du,  // ToInt32
+    0xED3FFC23525D1154u,  // Add
+    0x63C672553530476Fu,  // Subtract
+    0x79EB30D362CA4ADDu,  // Multiply
+    0x30217F672DC1ABE2u,  // Divide
+    0x1D4D4AFD5C661264u,  // ToDouble
+    0x4E62D7DAEDBF62D1u,  // ToInt32
     0x829071B235D2A2B8u,  // FromDouble
-    0x6E912E50740F21ACu,  // Compare
+    0x9BD1DEDE4D1D61C4u,  // Compare
 };
 
 inline std::uint64_t CommittedDigest(Operation operation) {
