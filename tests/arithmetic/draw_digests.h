@@ -15,10 +15,10 @@ inline constexpr int kDrawSlices = 4;
 // the x87 reference and the program side by side, the Draw digest test with the
 // program alone on any processor.
 inline constexpr std::uint64_t kDrawDigests[kDrawSlices] = {
-    0x012186701D13A704u,  // slice 0
-    0xA05427881D7C6808u,  // slice 1
-    0xA4F76BA4DAFE05F0u,  // slice 2
-    0x8F02280AB5FDFAF6u,  // slice 3
+    0x676BB73031E6B2CDu,  // slice 0
+    0x9573AC8A82517D91u,  // slice 1
+    0x34D45418384A9782u,  // slice 2
+    0x779322F8B301CFAEu,  // slice 3
 };
 
 }  // namespace lagrange::testing

@@ -126,8 +126,11 @@ private:
         const int e = random_.Between(-30, 30);
         const long long x0 = random_.Between(-1000, 1000);
         const long long y0 = random_.Between(-1000, 1000);
-        const long long w = random_.Between(1, 2000);
-        const long long h = random_.Between(1, 2000);
+        // Extents that divide the 500 pixels evenly make the scale a power of
+        // two: samples, marks and points then fall exactly on half pixels.
+        static constexpr int kEven[] = {125, 250, 500, 1000, 2000};
+        const long long w = random_.Percent(50) ? kEven[random_.Below(std::size(kEven))] : random_.Between(1, 2000);
+        const long long h = random_.Percent(50) ? kEven[random_.Below(std::size(kEven))] : random_.Between(1, 2000);
         set.xMin = Scaled(x0, e);
         set.xMax = Scaled(x0 + w, e);
         set.yMin = Scaled(y0, e);
@@ -138,6 +141,10 @@ private:
             set.xMax = Scaled(x0 + w, e) / 10.0;
         }
         const int n = Count(1, 21);
+        if (random_.Percent(30)) {
+            for (int k = 0; k < n; ++k) set.presses.push_back(AnyPixel());
+            return set;
+        }
         for (int k = 0; k < n; ++k) {
             set.points.push_back({Scaled(x0 * 64 + random_.Between(-8, static_cast<int>(w) * 64 + 8), e - 6),
                                   Scaled(y0 * 64 + random_.Between(-8, static_cast<int>(h) * 64 + 8), e - 6)});
