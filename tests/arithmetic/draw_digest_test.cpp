@@ -18,6 +18,9 @@ class DrawDigest : public ::testing::TestWithParam<int> {};
 TEST_P(DrawDigest, MatchesTheX87Drawing) {
     const int slice = GetParam();
     const std::vector<DrawSet> sets = MakeDrawSets(kDrawSeed, kDrawSetCount);
+    ASSERT_EQ(DigestOf(sets), kDrawSetsDigest)
+        << "digest of the point sets 0x" << std::hex << DigestOf(sets) << ", committed 0x" << kDrawSetsDigest
+        << ": the sets themselves differ here";
     const int per = kDrawSetCount / kDrawSlices;
     DrawBench bench;
     FnvDigest digest;

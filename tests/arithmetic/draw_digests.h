@@ -21,4 +21,8 @@ inline constexpr std::uint64_t kDrawDigests[kDrawSlices] = {
     0x779322F8B301CFAEu,  // slice 3
 };
 
+// Digest of the point sets themselves: when a drawing digest differs on another
+// processor, this tells whether the sets or the Draw went astray.
+inline constexpr std::uint64_t kDrawSetsDigest = 0xF1714FC7F4D20345u;  // sets
+
 }  // namespace lagrange::testing

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "fnv_digest.h"
 #include "random_bits.h"
 
 namespace lagrange::testing {
@@ -183,6 +185,33 @@ std::vector<DrawSet> MakeDrawSets(std::uint64_t seed, int count) {
         sets.push_back(std::move(set));
     }
     return sets;
+}
+
+}  // namespace lagrange::testing
+
+namespace lagrange::testing {
+
+std::uint64_t DigestOf(const std::vector<DrawSet>& sets) {
+    FnvDigest digest;
+    const auto add = [&digest](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        digest.Word(bits);
+    };
+    for (const DrawSet& set : sets) {
+        digest.Byte(set.startWindow ? 1 : 0);
+        for (double bound : {set.xMin, set.xMax, set.yMin, set.yMax}) add(bound);
+        for (const PixelPoint& press : set.presses) {
+            digest.Word(static_cast<std::uint32_t>(press.x), 4);
+            digest.Word(static_cast<std::uint32_t>(press.y), 4);
+        }
+        for (const WorldPoint& point : set.points) {
+            add(point.x);
+            add(point.y);
+        }
+        digest.Word(static_cast<std::uint32_t>(set.N), 4);
+    }
+    return digest.Value();
 }
 
 }  // namespace lagrange::testing

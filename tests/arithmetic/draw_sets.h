@@ -31,4 +31,7 @@ inline constexpr int kDrawSetCount = 2400;
 // scaling only, so every platform gets the same sets.
 std::vector<DrawSet> MakeDrawSets(std::uint64_t seed, int count);
 
+// FNV-1a digest of the sets themselves (windows, presses, points).
+std::uint64_t DigestOf(const std::vector<DrawSet>& sets);
+
 }  // namespace lagrange::testing

@@ -81,6 +81,9 @@ class DrawAgainstX87 : public ::testing::TestWithParam<int> {};
 TEST_P(DrawAgainstX87, EveryDrawAgrees) {
     const int slice = GetParam();
     const std::vector<DrawSet> sets = MakeDrawSets(kDrawSeed, kDrawSetCount);
+    ASSERT_EQ(DigestOf(sets), kDrawSetsDigest)
+        << "digest of the point sets 0x" << std::hex << DigestOf(sets) << ", committed 0x" << kDrawSetsDigest
+        << ": the sets themselves differ here";
     const int per = kDrawSetCount / kDrawSlices;
     DrawBench bench;
     FnvDigest digest;

@@ -19,9 +19,15 @@ TEST_P(ExtendedDigest, MatchesTheX87Results) {
     const Operation operation = GetParam();
     OperandStream stream(operation, kStreamSeed);
     FnvDigest digest;
+    FnvDigest operandDigest;
     for (long long i = 0; i < kCasesPerOperation; ++i) {
-        AddToDigest(digest, operation, SoftwareOutcome(operation, stream.Next()));
+        const Operands operands = stream.Next();
+        AddOperandsToDigest(operandDigest, operands);
+        AddToDigest(digest, operation, SoftwareOutcome(operation, operands));
     }
+    ASSERT_EQ(operandDigest.Value(), CommittedOperandDigest(operation))
+        << NameOf(operation) << ": digest of the operands 0x" << std::hex << operandDigest.Value() << ", committed 0x"
+        << CommittedOperandDigest(operation) << ": the stream itself differs here";
     EXPECT_EQ(digest.Value(), CommittedDigest(operation))
         << NameOf(operation) << ": digest 0x" << std::hex << digest.Value() << ", committed 0x"
         << CommittedDigest(operation);

@@ -46,9 +46,11 @@ TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
     const Operation operation = GetParam();
     OperandStream stream(operation, kStreamSeed);
     FnvDigest digest;
+    FnvDigest operandDigest;
     long long mismatches = 0;
     for (long long i = 0; i < kCasesPerOperation; ++i) {
         const Operands operands = stream.Next();
+        AddOperandsToDigest(operandDigest, operands);
         const Outcome x87 = X87Outcome(operation, operands);
         Outcome software = SoftwareOutcome(operation, operands);
         AddToDigest(digest, operation, x87);
@@ -60,6 +62,9 @@ TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
         }
     }
     EXPECT_EQ(mismatches, 0) << NameOf(operation) << ": cases that differ from the x87 unit";
+    EXPECT_EQ(operandDigest.Value(), CommittedOperandDigest(operation))
+        << NameOf(operation) << ": digest of the operands 0x" << std::hex << operandDigest.Value() << ", committed 0x"
+        << CommittedOperandDigest(operation);
     EXPECT_EQ(digest.Value(), CommittedDigest(operation))
         << NameOf(operation) << ": digest of the x87 results 0x" << std::hex << digest.Value() << ", committed 0x"
         << CommittedDigest(operation);

@@ -22,8 +22,25 @@ inline constexpr std::uint64_t kOperationDigests[] = {
     0x9BD1DEDE4D1D61C4u,  // Compare
 };
 
+// Digests of the operands themselves: when a result digest differs on another
+// processor, this tells whether the stream or the arithmetic went astray.
+inline constexpr std::uint64_t kOperandDigests[] = {
+    0x637531782FB268A4u,  // Add operands
+    0x829C7E7348F6DDFDu,  // Subtract operands
+    0xBD7E59F07E7DA944u,  // Multiply operands
+    0x8980612489BE9889u,  // Divide operands
+    0x2328FA12E811904Du,  // ToDouble operands
+    0x0633A4AAA4759B63u,  // ToInt32 operands
+    0x917993952C1E47AAu,  // FromDouble operands
+    0x8F4668C72635C076u,  // Compare operands
+};
+
 inline std::uint64_t CommittedDigest(Operation operation) {
     return kOperationDigests[static_cast<std::size_t>(operation)];
+}
+
+inline std::uint64_t CommittedOperandDigest(Operation operation) {
+    return kOperandDigests[static_cast<std::size_t>(operation)];
 }
 
 }  // namespace lagrange::testing

@@ -87,6 +87,16 @@ void AddToDigest(FnvDigest& digest, Operation operation, const Outcome& outcome)
     digest.Byte(code);
 }
 
+void AddOperandsToDigest(FnvDigest& digest, const Operands& operands) {
+    for (const Extended& value : {operands.a, operands.b}) {
+        digest.Word(value.Significand());
+        digest.Word(value.SignAndExponent(), 2);
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &operands.d, sizeof bits);
+    digest.Word(bits);
+}
+
 std::string Hex(const Outcome& outcome) {
     std::string text;
     char digits[4];

@@ -43,6 +43,9 @@ bool HasFaults(Operation operation);
 // invalid operation, 2 division by zero, 3 overflow) for operations with faults.
 void AddToDigest(FnvDigest& digest, Operation operation, const Outcome& outcome);
 
+// Adds the operands' bits to a digest (both extended values and the double).
+void AddOperandsToDigest(FnvDigest& digest, const Operands& operands);
+
 std::string Hex(const Outcome& outcome);
 std::string Hex(Extended value);
 std::string Hex(double value);

@@ -4,26 +4,33 @@
 #include <cstdint>
 #include <cstring>
 
+// Every operation sits in a function the optimiser may not look into or move
+// (noipa): the x87 instruction runs exactly between clearing and reading the
+// flags, on operands that cannot be folded. Clang has no noipa; optnone with
+// noinline keeps the call there.
+#if defined(__clang__)
+#define X87_OPAQUE [[clang::optnone, gnu::noinline]]
+#else
+#define X87_OPAQUE [[gnu::noipa]]
+#endif
+
 namespace lagrange::testing {
 namespace {
 
-// Every operation sits in a function the optimiser may not look into or move
-// (noipa): the x87 instruction runs exactly between clearing and reading the
-// flags, on operands that cannot be folded.
-[[gnu::noipa]] void AddX87(const long double& a, const long double& b, long double& r) { r = a + b; }
-[[gnu::noipa]] void SubtractX87(const long double& a, const long double& b, long double& r) { r = a - b; }
-[[gnu::noipa]] void MultiplyX87(const long double& a, const long double& b, long double& r) { r = a * b; }
-[[gnu::noipa]] void DivideX87(const long double& a, const long double& b, long double& r) { r = a / b; }
-[[gnu::noipa]] void ToDoubleX87(const long double& a, double& r) { r = static_cast<double>(a); }
-[[gnu::noipa]] void FromDoubleX87(const double& d, long double& r) { r = d; }
+X87_OPAQUE void AddX87(const long double& a, const long double& b, long double& r) { r = a + b; }
+X87_OPAQUE void SubtractX87(const long double& a, const long double& b, long double& r) { r = a - b; }
+X87_OPAQUE void MultiplyX87(const long double& a, const long double& b, long double& r) { r = a * b; }
+X87_OPAQUE void DivideX87(const long double& a, const long double& b, long double& r) { r = a / b; }
+X87_OPAQUE void ToDoubleX87(const long double& a, double& r) { r = static_cast<double>(a); }
+X87_OPAQUE void FromDoubleX87(const double& d, long double& r) { r = d; }
 // The unit's own store to a 32-bit integer, rounding in its current mode
 // (nearest-even); out of range it stores 0x80000000 and raises invalid.
-[[gnu::noipa]] void ToInt32X87(const long double& a, std::int32_t& r) {
+X87_OPAQUE void ToInt32X87(const long double& a, std::int32_t& r) {
     asm volatile("fistpl %0" : "=m"(r) : "t"(a) : "st");
 }
 // The quiet comparisons (fucomi): a quiet NaN gives "unordered" without a
 // fault, as the software comparison does.
-[[gnu::noipa]] OrderCode CompareX87(const long double& a, const long double& b) {
+X87_OPAQUE OrderCode CompareX87(const long double& a, const long double& b) {
     if (__builtin_isless(a, b)) return OrderCode::Less;
     if (a == b) return OrderCode::Equivalent;
     if (__builtin_isgreater(a, b)) return OrderCode::Greater;
