@@ -2,9 +2,13 @@
 
 namespace lagrange {
 
-using namespace x87;
+using namespace float48;
 
-Float48 Float48::Narrow(long double value) {
+namespace {
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
+}
+
+Float48 Float48::Narrow(Extended value) {
     const RoundedBits rounded = RoundTo40Bits(value);
     if (rounded.zero) return Float48{};
 
@@ -20,8 +24,8 @@ Float48 Float48::Narrow(long double value) {
 }
 
 Float48 Float48::Narrow(double value) {
-    // Widening a double to long double is exact, so only one rounding happens.
-    return Narrow(static_cast<long double>(value));
+    // Widening a double is exact, so only one rounding happens.
+    return Narrow(Extended(value));
 }
 
 Float48 Float48::FromBytes(std::array<std::uint8_t, 6> raw) {
@@ -30,19 +34,15 @@ Float48 Float48::FromBytes(std::array<std::uint8_t, 6> raw) {
     return result;
 }
 
-long double Float48::Widen() const {
+Extended Float48::Widen() const {
     // A zero exponent means zero, whatever the other five bytes hold.
-    if (bytes[0] == 0) return 0.0L;
+    if (bytes[0] == 0) return Extended{};
 
     std::uint32_t word = 0;
     for (int i = 0; i < 4; ++i) word |= static_cast<std::uint32_t>(bytes[2 + i]) << (8 * i);
     const std::uint64_t fraction = (std::uint64_t{word & 0x7FFFFFFFu} << 8) | bytes[1];
-
-    ExtendedBits bits{};
-    bits.negative = (word & 0x80000000u) != 0;
-    bits.exponent = bytes[0] + kExponentShift;
-    bits.significand = (std::uint64_t{1} << 63) | (fraction << kDroppedBits);
-    return Pack(bits);
+    return Extended::FromBits((word & 0x80000000u) != 0, static_cast<unsigned>(bytes[0] + kExponentShift),
+                              (std::uint64_t{1} << 63) | (fraction << kDroppedBits));
 }
 
 }  // namespace lagrange

@@ -3,13 +3,14 @@
 #include <array>
 #include <cstdint>
 
-#include "x87_bits.h"
+#include "extended.h"
 
 namespace lagrange {
 
 // The program's six-byte real. It is only a storage format: values are widened
-// to long double, all arithmetic happens there, and a result is narrowed once
-// when it is stored. That is why this type has no arithmetic operators.
+// to the extended format, all arithmetic happens there, and a result is
+// narrowed once when it is stored. That is why this type has no arithmetic
+// operators.
 //
 // Layout:
 //   byte 0      biased exponent (bias 129); 0 means the value is zero
@@ -23,27 +24,63 @@ struct Float48 {
     // Rounds the significand to 40 bits, halves away from zero. Magnitudes that
     // fall below 2^-128 after rounding become +0; magnitudes too large (and
     // infinities and NaNs) throw FloatingPointError(Overflow).
-    static Float48 Narrow(long double value);
+    static Float48 Narrow(Extended value);
     // The double is widened exactly first, so this rounds only once.
     static Float48 Narrow(double value);
 
     // Narrow(value).Widen() in one step, without building the six bytes: for
     // loops that keep their six-byte running values widened.
-    static long double Round(long double value);
+    static Extended Round(Extended value);
 
     static Float48 FromBytes(std::array<std::uint8_t, 6> raw);
 
     // Exact: every six-byte value is representable in the extended format.
-    long double Widen() const;
+    Extended Widen() const;
 
     friend bool operator==(const Float48&, const Float48&) = default;
 };
 
-inline long double Float48::Round(long double value) {
-    const x87::RoundedBits rounded = x87::RoundTo40Bits(value);
-    if (rounded.zero) return 0.0L;
-    return x87::Pack(x87::ExtendedBits{rounded.negative, rounded.exponent + x87::kExponentShift,
-                                       rounded.kept << x87::kDroppedBits});
+namespace float48 {
+
+// Adding this to a six-byte exponent gives the extended one, and back.
+inline constexpr int kExponentShift = kExtendedBias - 129;  // 16254
+// The six-byte significand keeps the top 40 of the 64 extended bits.
+inline constexpr int kDroppedBits = 24;
+
+// An extended value rounded to the six-byte grid: the 40-bit significand with
+// its integer bit and the six-byte exponent, 1..255, or zero.
+struct RoundedBits {
+    bool zero;
+    bool negative;
+    int exponent;
+    std::uint64_t kept;
+};
+
+// Works on the extended bits directly: round to 40 significant bits by adding
+// the highest dropped bit (exact halves go away from zero); a carry out of the
+// 40 bits leaves 1.000..., one binade up. Zeros, subnormals, infinities and NaNs
+// take the same path and are sorted out by the exponent checks.
+inline RoundedBits RoundTo40Bits(Extended value) {
+    const std::uint64_t significand = value.Significand();
+    std::uint64_t kept = (significand >> kDroppedBits) + ((significand >> (kDroppedBits - 1)) & 1u);
+    int exponent = static_cast<int>(value.BiasedExponent()) - kExponentShift;
+    if ((kept >> 40) != 0) {
+        kept >>= 1;
+        ++exponent;
+    }
+    // Too small for the format: a plain +0, whatever the sign.
+    if (exponent <= 0) return RoundedBits{true, false, 0, 0};
+    if (exponent > 255) RaiseFault(FloatingPointFault::Overflow);
+    return RoundedBits{false, value.Negative(), exponent, kept};
+}
+
+}  // namespace float48
+
+inline Extended Float48::Round(Extended value) {
+    const float48::RoundedBits rounded = float48::RoundTo40Bits(value);
+    if (rounded.zero) return Extended{};
+    return Extended::FromBits(rounded.negative, static_cast<unsigned>(rounded.exponent + float48::kExponentShift),
+                              rounded.kept << float48::kDroppedBits);
 }
 
 }  // namespace lagrange

@@ -29,26 +29,26 @@ void Graph2D::FillImage(std::uint8_t Color) {
 }
 
 void Graph2D::SetWindow(double xMin, double xMax, double yMin, double yMax) {
-    KX = StoreDouble(Divide(image_.Width(), static_cast<long double>(xMax) - xMin));
-    KY = StoreDouble(Divide(image_.Height(), static_cast<long double>(yMax) - yMin));
-    OX = StoreDouble(-static_cast<long double>(xMin) * KX);
-    OY = StoreDouble(static_cast<long double>(yMax) * KY);
+    KX = StoreDouble(Extended(image_.Width()) / (Extended(xMax) - Extended(xMin)));
+    KY = StoreDouble(Extended(image_.Height()) / (Extended(yMax) - Extended(yMin)));
+    OX = StoreDouble(-Extended(xMin) * Extended(KX));
+    OY = StoreDouble(Extended(yMax) * Extended(KY));
 }
 
 std::int32_t Graph2D::ScreenX(double X) const {
-    return RoundToInt32(static_cast<long double>(KX) * X + OX);
+    return RoundToInt32(Extended(KX) * Extended(X) + Extended(OX));
 }
 
 std::int32_t Graph2D::ScreenY(double Y) const {
-    return RoundToInt32(static_cast<long double>(OY) - static_cast<long double>(KY) * Y);
+    return RoundToInt32(Extended(OY) - Extended(KY) * Extended(Y));
 }
 
 double Graph2D::WorldX(std::int32_t SX) const {
-    return StoreDouble(Divide(static_cast<long double>(SX) - OX, KX));
+    return StoreDouble((Extended(SX) - Extended(OX)) / Extended(KX));
 }
 
 double Graph2D::WorldY(std::int32_t SY) const {
-    return StoreDouble(Divide(static_cast<long double>(OY) - SY, KY));
+    return StoreDouble((Extended(OY) - Extended(SY)) / Extended(KY));
 }
 
 // ---------------------------------------------------------------- pixel drawing
@@ -116,13 +116,13 @@ void Graph2D::AxisX(Rgb Color, double XFrom, double XTo, double Y) {
     const TickStep tick = FindTickStep(XFrom, XTo);
     int f = FirstTickIndex(XFrom, tick.step);
     do {
-        const long long sx = ScreenX(StoreDouble(static_cast<long double>(f) * tick.step));
+        const long long sx = ScreenX(StoreDouble(Extended(f) * Extended(tick.step)));
         const long long sy = ScreenY(Y);
         canvas_.MoveTo(sx, sy - 3);
         canvas_.LineTo(sx, sy + 3);
         TickLabel(sx + 3, sy + 5, f);
         ++f;
-    } while (!(static_cast<long double>(f + 1) * tick.step > XTo));
+    } while (!(Extended(f + 1) * Extended(tick.step) > Extended(XTo)));
     canvas_.BrushColor = kWhite;
     canvas_.TextOut(static_cast<long long>(ScreenX(XTo)) - 40, static_cast<long long>(ScreenY(Y)) + 5, "*10");
     TickLabel(static_cast<long long>(ScreenX(XTo)) - 20, static_cast<long long>(ScreenY(Y)) + 1, tick.exponent);
@@ -135,13 +135,13 @@ void Graph2D::AxisY(Rgb Color, double YFrom, double YTo, double X) {
     const TickStep tick = FindTickStep(YFrom, YTo);
     int f = FirstTickIndex(YFrom, tick.step);
     do {
-        const long long sy = ScreenY(StoreDouble(static_cast<long double>(f) * tick.step));
+        const long long sy = ScreenY(StoreDouble(Extended(f) * Extended(tick.step)));
         const long long sx = ScreenX(X);
         canvas_.MoveTo(sx - 3, sy);
         canvas_.LineTo(sx + 3, sy);
         TickLabel(sx - 25, sy - 15, f);
         ++f;
-    } while (!(static_cast<long double>(f + 1) * tick.step > YTo));
+    } while (!(Extended(f + 1) * Extended(tick.step) > Extended(YTo)));
     const long long labelX = static_cast<long long>(ScreenX(X)) + 5;
     const long long labelY = static_cast<long long>(ScreenY(YTo)) + 10;
     canvas_.TextOut(labelX, labelY, "    ");

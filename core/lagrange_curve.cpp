@@ -19,15 +19,16 @@ LagrangeNodes::LagrangeNodes(std::span<const WorldPoint> points) {
 Float48 LagrangeNodes::Lagrange(Float48 x) const {
     // Every running value is a six-byte value, held widened: Float48::Round is
     // the narrowing of each stored result.
-    const long double wideX = x.Widen();
-    long double sum = 0.0L;
+    const Extended wideX = x.Widen();
+    const Extended one(1);
+    Extended sum;
     for (int i = 0; i < count_; ++i) {
-        long double L = 1.0L;
+        Extended L = one;
         for (int j = 0; j < count_; ++j) {
             if (j == i) continue;
             // The old product times the difference first, then the division;
             // only the quotient is rounded to six bytes.
-            L = Float48::Round(Divide((wideX - NodeX[j]) * L, NodeX[i] - NodeX[j]));
+            L = Float48::Round((wideX - NodeX[j]) * L / (NodeX[i] - NodeX[j]));
         }
         sum = Float48::Round(L * NodeY[i] + sum);
     }
@@ -38,9 +39,9 @@ void ComputeAndDrawCurve(Graph2D& graph, int N) {
     // Abscissae are accumulated, each sum rounded to double, so they drift a
     // little from XMin + i * Step.
     graph.Curve[0].x = graph.XMin;
-    graph.Step = StoreDouble(Divide(static_cast<long double>(graph.XMax) - graph.XMin, kSampleCount));
+    graph.Step = StoreDouble((Extended(graph.XMax) - Extended(graph.XMin)) / Extended(kSampleCount));
     for (int i = 1; i < kSampleCount; ++i) {
-        graph.Curve[i].x = StoreDouble(static_cast<long double>(graph.Curve[i - 1].x) + graph.Step);
+        graph.Curve[i].x = StoreDouble(Extended(graph.Curve[i - 1].x) + Extended(graph.Step));
     }
 
     const int count = std::clamp(N, 0, kPointCapacity);

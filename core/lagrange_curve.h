@@ -34,8 +34,8 @@ private:
     int count_ = 0;
     // The nodes are six-byte values; they are kept widened (which is exact) so
     // the evaluation loop does not widen them over and over.
-    std::array<long double, kPointCapacity> NodeX{};
-    std::array<long double, kPointCapacity> NodeY{};
+    std::array<Extended, kPointCapacity> NodeX{};
+    std::array<Extended, kPointCapacity> NodeY{};
 };
 
 // The Draw command's work for N >= 1 points: lays out the sample abscissae in

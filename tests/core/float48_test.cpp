@@ -13,6 +13,7 @@
 #include <string>
 #include <variant>
 
+#include "extended_values.h"
 #include "fp_error.h"
 
 namespace lagrange {
@@ -30,7 +31,8 @@ namespace {
 
 using Bytes = std::array<std::uint8_t, 6>;
 // Values reach the six-byte format either as extended values or as doubles.
-using Input = std::variant<long double, double>;
+using Input = std::variant<Extended, double>;
+using namespace testvalues;
 
 Float48 NarrowInput(const Input& input) {
     return std::visit([](auto value) { return Float48::Narrow(value); }, input);
@@ -42,14 +44,12 @@ std::string CaseName(const testing::TestParamInfo<Case>& row) {
     return row.param.name;
 }
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 // 2^127 - 2^86 sits exactly halfway between the largest six-byte value and
 // 2^127, so it and everything above it rounds out of range.
-constexpr long double kOverflowThreshold = 0x1p127L - 0x1p86L;
+const Extended kOverflowThreshold(0x1p127 - 0x1p86);
 // Halfway between 2^-128 (the smallest non-zero value) and the next value down
 // on the 40-bit grid: from here up, a tiny value rounds up to 2^-128.
-constexpr long double kUnderflowThreshold = 0x1p-128L - 0x1p-169L;
+const Extended kUnderflowThreshold(0x1p-128 - 0x1p-169);
 
 // ---------------------------------------------------------------------------
 // Values that the six-byte format holds exactly: narrowing gives these bytes
@@ -57,7 +57,7 @@ constexpr long double kUnderflowThreshold = 0x1p-128L - 0x1p-169L;
 
 struct ExactCase {
     const char* name;
-    long double value;
+    Extended value;
     Bytes bytes;
 };
 
@@ -70,26 +70,25 @@ TEST_P(Float48Exact, NarrowsToBytes) {
 }
 
 TEST_P(Float48Exact, WidensToValue) {
-    const long double widened = Float48::FromBytes(GetParam().bytes).Widen();
-    EXPECT_EQ(widened, GetParam().value);
-    EXPECT_EQ(std::signbit(widened), std::signbit(GetParam().value));
+    const Extended widened = Float48::FromBytes(GetParam().bytes).Widen();
+    EXPECT_TRUE(widened.BitsEqual(GetParam().value)) << testing::PrintToString(widened);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Float48Exact,
     testing::Values(
-        ExactCase{"One", 1.0L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        ExactCase{"Half", 0.5L, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        ExactCase{"Six", 6.0L, {0x83, 0x00, 0x00, 0x00, 0x00, 0x40}},
-        ExactCase{"MinusFive", -5.0L, {0x83, 0x00, 0x00, 0x00, 0x00, 0xA0}},
-        ExactCase{"OnePlusLowestFractionBit", 1.0L + 0x1p-39L, {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
-        ExactCase{"FractionBitEight", 1.0L + 0x1p-31L, {0x81, 0x00, 0x01, 0x00, 0x00, 0x00}},
-        ExactCase{"TopFractionBit", 1.5L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x40}},
-        ExactCase{"PointOneOnTheGrid", 0x1.999999999Ap-4L, {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}},
-        ExactCase{"Smallest", 0x1p-128L, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        ExactCase{"MinusSmallest", -0x1p-128L, {0x01, 0x00, 0x00, 0x00, 0x00, 0x80}},
-        ExactCase{"Largest", 0x1p127L - 0x1p87L, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
-        ExactCase{"MinusLargest", -(0x1p127L - 0x1p87L), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
+        ExactCase{"One", Extended(1.0), {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        ExactCase{"Half", Extended(0.5), {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        ExactCase{"Six", Extended(6.0), {0x83, 0x00, 0x00, 0x00, 0x00, 0x40}},
+        ExactCase{"MinusFive", Extended(-5.0), {0x83, 0x00, 0x00, 0x00, 0x00, 0xA0}},
+        ExactCase{"OnePlusLowestFractionBit", Extended(1.0 + 0x1p-39), {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
+        ExactCase{"FractionBitEight", Extended(1.0 + 0x1p-31), {0x81, 0x00, 0x01, 0x00, 0x00, 0x00}},
+        ExactCase{"TopFractionBit", Extended(1.5), {0x81, 0x00, 0x00, 0x00, 0x00, 0x40}},
+        ExactCase{"PointOneOnTheGrid", Extended(0x1.999999999Ap-4), {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}},
+        ExactCase{"Smallest", Extended(0x1p-128), {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        ExactCase{"MinusSmallest", Extended(-0x1p-128), {0x01, 0x00, 0x00, 0x00, 0x00, 0x80}},
+        ExactCase{"Largest", Extended(0x1p127 - 0x1p87), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        ExactCase{"MinusLargest", Extended(-(0x1p127 - 0x1p87)), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
     CaseName<ExactCase>);
 
 // ---------------------------------------------------------------------------
@@ -119,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         NarrowCase{"DoubleMinusFive", -5.0, {0x83, 0x00, 0x00, 0x00, 0x00, 0xA0}},
         // Exactly halfway with an even kept significand: ties-to-even would
         // round down, the format rounds away from zero.
-        NarrowCase{"HalfwayRoundsUp", 1.0L + 0x1p-40L, {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
-        NarrowCase{"NegativeHalfwayRoundsDown", -(1.0L + 0x1p-40L), {0x81, 0x01, 0x00, 0x00, 0x00, 0x80}},
-        NarrowCase{"JustBelowHalfwayTruncates", 1.0L + 0x1p-40L - 0x1p-63L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        NarrowCase{"CarryIntoNextBinade", 2.0L - 0x1p-40L, {0x82, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        NarrowCase{"HalfwayRoundsUp", Extended(1.0 + 0x1p-40), {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
+        NarrowCase{"NegativeHalfwayRoundsDown", Extended(-(1.0 + 0x1p-40)), {0x81, 0x01, 0x00, 0x00, 0x00, 0x80}},
+        NarrowCase{"JustBelowHalfwayTruncates", Scaled((std::uint64_t{1} << 63) + (std::uint64_t{1} << 23) - 1, -63), {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        NarrowCase{"CarryIntoNextBinade", Extended(2.0 - 0x1p-40), {0x82, 0x00, 0x00, 0x00, 0x00, 0x00}},
         NarrowCase{"JustBelowSmallestRoundsUp", kUnderflowThreshold, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
         NarrowCase{"NegativeJustBelowSmallestRoundsUp", -kUnderflowThreshold, {0x01, 0x00, 0x00, 0x00, 0x00, 0x80}},
-        NarrowCase{"LargestBelowOverflowRoundsDown", std::nextafter(kOverflowThreshold, 0.0L),
+        NarrowCase{"LargestBelowOverflowRoundsDown", Scaled(~std::uint64_t{0} - (std::uint64_t{1} << 23), 63),
                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),
     CaseName<NarrowCase>);
 
@@ -133,17 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FlushToZero, Float48Narrow,
     testing::Values(
-        NarrowCase{"PlusZero", 0.0L, kZeroBytes},
-        NarrowCase{"MinusZero", -0.0L, kZeroBytes},
+        NarrowCase{"PlusZero", Extended(0.0), kZeroBytes},
+        NarrowCase{"MinusZero", Extended(-0.0), kZeroBytes},
         NarrowCase{"DoubleMinusZero", -0.0, kZeroBytes},
-        NarrowCase{"HalfOfSmallest", 0x1p-129L, kZeroBytes},
-        NarrowCase{"MinusHalfOfSmallest", -0x1p-129L, kZeroBytes},
-        NarrowCase{"JustBelowRoundingUp", 0x1p-128L - 0x1p-168L, kZeroBytes},
-        NarrowCase{"SmallestNormalExtended", LDBL_MIN, kZeroBytes},
-        NarrowCase{"ExtendedSubnormal", std::numeric_limits<long double>::denorm_min(), kZeroBytes},
-        NarrowCase{"LargestExtendedSubnormal", LDBL_MIN - std::numeric_limits<long double>::denorm_min(),
+        NarrowCase{"HalfOfSmallest", Extended(0x1p-129), kZeroBytes},
+        NarrowCase{"MinusHalfOfSmallest", Extended(-0x1p-129), kZeroBytes},
+        NarrowCase{"JustBelowRoundingUp", Extended(0x1p-128 - 0x1p-168), kZeroBytes},
+        NarrowCase{"SmallestNormalExtended", kSmallestNormal, kZeroBytes},
+        NarrowCase{"ExtendedSubnormal", kSmallestSubnormal, kZeroBytes},
+        NarrowCase{"LargestExtendedSubnormal", kLargestSubnormal,
                    kZeroBytes},
-        NarrowCase{"NegativeExtendedSubnormal", -LDBL_MIN / 4, kZeroBytes},
+        NarrowCase{"NegativeExtendedSubnormal", -Extended::FromBits(false, 0, std::uint64_t{1} << 61), kZeroBytes},
         NarrowCase{"TinyDouble", 1e-300, kZeroBytes},
         NarrowCase{"DoubleSubnormal", -std::numeric_limits<double>::denorm_min(), kZeroBytes}),
     CaseName<NarrowCase>);
@@ -174,13 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Float48Overflow,
     testing::Values(OverflowCase{"HalfwayAboveLargest", kOverflowThreshold},
                     OverflowCase{"NegativeHalfwayAboveLargest", -kOverflowThreshold},
-                    OverflowCase{"TwoToThe127", 0x1p127L},
-                    OverflowCase{"LargestExtended", LDBL_MAX},
-                    OverflowCase{"NegativeLargestExtended", -LDBL_MAX},
-                    OverflowCase{"PlusInfinity", kInf},
-                    OverflowCase{"MinusInfinity", -kInf},
-                    OverflowCase{"NaN", kNaN},
-                    OverflowCase{"NegativeNaN", -kNaN},
+                    OverflowCase{"TwoToThe127", Pow2(127)},
+                    OverflowCase{"LargestExtended", kLargest},
+                    OverflowCase{"NegativeLargestExtended", -kLargest},
+                    OverflowCase{"PlusInfinity", kInfinity},
+                    OverflowCase{"MinusInfinity", -kInfinity},
+                    OverflowCase{"NaN", kQuietNaN},
+                    OverflowCase{"NegativeNaN", -kQuietNaN},
                     OverflowCase{"LargeDouble", 1e300},
                     OverflowCase{"DoubleInfinity", std::numeric_limits<double>::infinity()},
                     OverflowCase{"DoubleNaN", std::numeric_limits<double>::quiet_NaN()}),
@@ -192,9 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
 class Float48ZeroExponent : public testing::TestWithParam<Float48> {};
 
 TEST_P(Float48ZeroExponent, WidensToPlusZero) {
-    const long double widened = GetParam().Widen();
-    EXPECT_EQ(widened, 0.0L);
-    EXPECT_FALSE(std::signbit(widened));
+    const Extended widened = GetParam().Widen();
+    EXPECT_TRUE(widened.BitsEqual(Extended{})) << testing::PrintToString(widened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Float48ZeroExponent,
@@ -205,24 +203,23 @@ INSTANTIATE_TEST_SUITE_P(Table, Float48ZeroExponent,
 
 TEST(Float48, DefaultIsZero) {
     EXPECT_EQ(Float48{}, Float48::FromBytes(kZeroBytes));
-    EXPECT_EQ(Float48{}.Widen(), 0.0L);
+    EXPECT_TRUE(Float48{}.Widen().BitsEqual(Extended{}));
 }
 
 // The decimal values the program shows for two common doubles after a store.
 TEST(Float48, StoredDoublesReadBackAsRoundedDecimals) {
     struct Case {
         double stored;
-        long double readBack;
-        long double tolerance;
+        double readBack;
+        double tolerance;
     };
     const Case cases[] = {
-        {0.1, 0.10000000000002274L, 1e-17L},
-        {4.95, 4.94999999999709L, 1e-14L},
+        {0.1, 0.10000000000002274, 1e-17},
+        {4.95, 4.94999999999709, 1e-14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_NEAR(static_cast<double>(Float48::Narrow(c.stored).Widen()), static_cast<double>(c.readBack),
-                    static_cast<double>(c.tolerance));
+        EXPECT_NEAR(StoreDouble(Float48::Narrow(c.stored).Widen()), c.readBack, c.tolerance);
     }
 }
 
@@ -239,43 +236,40 @@ protected:
     bool RandomSign() { return (rng_() & 1u) != 0; }
     int RandomExponent(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
-    // A long double in the binade of 2^exponent with a random sign and all 64
+    // An extended value in the binade of 2^exponent with a random sign and all 64
     // significand bits random, except the bits in forcedMask, which are taken
     // from forcedBits.
-    long double RandomExtended(int exponent, std::uint64_t forcedMask = 0, std::uint64_t forcedBits = 0) {
+    Extended RandomExtended(int exponent, std::uint64_t forcedMask = 0, std::uint64_t forcedBits = 0) {
         std::uint64_t significand = rng_();
         significand = (significand & ~forcedMask) | (forcedBits & forcedMask) | (std::uint64_t{1} << 63);
-        // Both steps are exact: the significand fits the 64-bit format and the
-        // scaled value stays normal.
-        const long double magnitude = std::ldexp(static_cast<long double>(significand), exponent - 63);
-        return RandomSign() ? -magnitude : magnitude;
+        return Scaled(significand, exponent - 63, RandomSign());
     }
 
     // The stored value must be the nearest point of the 40-bit grid around v,
     // with exact halves going away from zero. Values outside the range must
     // become zero or overflow.
-    static void ExpectStoredNearest(long double v, const Float48& stored) {
-        const long double w = stored.Widen();
-        const long double mag = std::fabs(v);
+    static void ExpectStoredNearest(Extended v, const Float48& stored) {
+        const Extended w = stored.Widen();
+        const Extended mag = Abs(v);
         if (mag < kUnderflowThreshold) {
             EXPECT_EQ(stored, Float48{}) << "v = " << v;
             return;
         }
         // Half a unit of the 40-bit grid in v's binade.
-        const long double half = std::ldexp(1.0L, std::ilogb(v) - 40);
+        const Extended half = Pow2(Binade(v) - 40);
         // w and v lie within a factor of two of each other: the difference is exact.
-        const long double error = std::fabs(w - v);
+        const Extended error = Abs(w - v);
         EXPECT_LE(error, half) << "v = " << v << ", stored " << testing::PrintToString(stored);
-        EXPECT_EQ(std::signbit(w), std::signbit(v)) << "v = " << v;
+        EXPECT_EQ(w.Negative(), v.Negative()) << "v = " << v;
         if (error == half) {
-            EXPECT_GT(std::fabs(w), mag) << "tie rounded toward zero, v = " << v;
+            EXPECT_GT(Abs(w), mag) << "tie rounded toward zero, v = " << v;
         }
     }
 
     template <typename Real>
     static void ExpectNarrowsCorrectly(Real value) {
-        const long double v = value;
-        if (std::fabs(v) >= kOverflowThreshold) {
+        const Extended v(value);
+        if (Abs(v) >= kOverflowThreshold) {
             EXPECT_THROW(Float48::Narrow(value), FloatingPointError) << "v = " << v;
             EXPECT_THROW(Float48::Round(v), FloatingPointError) << "v = " << v;
             return;
@@ -283,9 +277,8 @@ protected:
         const Float48 stored = Float48::Narrow(value);
         ExpectStoredNearest(v, stored);
         // The one-step rounding the evaluation loops use must agree bit for bit.
-        const long double rounded = Float48::Round(v);
-        EXPECT_EQ(rounded, stored.Widen()) << "v = " << v;
-        EXPECT_FALSE(std::signbit(rounded) && rounded == 0.0L) << "v = " << v;
+        const Extended rounded = Float48::Round(v);
+        EXPECT_TRUE(rounded.BitsEqual(stored.Widen())) << "v = " << v;
     }
 };
 
@@ -309,9 +302,9 @@ TEST_F(Float48RoundTrip, ExactHalvesRoundAwayFromZero) {
     const std::uint64_t dropped = (std::uint64_t{1} << 24) - 1;
     for (int i = 0; i < kSamples; ++i) {
         const int exponent = RandomExponent(-128, 125);
-        const long double v = RandomExtended(exponent, dropped, std::uint64_t{1} << 23);
-        const long double w = Float48::Narrow(v).Widen();
-        ASSERT_EQ(std::fabs(w) - std::fabs(v), std::ldexp(1.0L, exponent - 40)) << "v = " << v;
+        const Extended v = RandomExtended(exponent, dropped, std::uint64_t{1} << 23);
+        const Extended w = Float48::Narrow(v).Widen();
+        ASSERT_EQ(Abs(w) - Abs(v), Pow2(exponent - 40)) << "v = " << v;
     }
 }
 
@@ -331,7 +324,7 @@ TEST_F(Float48RoundTrip, WideningThenNarrowingKeepsBytes) {
         for (std::size_t b = 0; b < raw.size(); ++b) raw[b] = static_cast<std::uint8_t>(bits >> (8 * b));
         if (raw[0] == 0) raw[0] = 1;
         const Float48 original = Float48::FromBytes(raw);
-        const long double widened = original.Widen();
+        const Extended widened = original.Widen();
 
         // The value straight from the layout, built with integer arithmetic and
         // exact scaling, independently of how Widen assembles the bits.
@@ -339,8 +332,8 @@ TEST_F(Float48RoundTrip, WideningThenNarrowingKeepsBytes) {
                                    static_cast<std::uint32_t>(raw[4]) << 16 | static_cast<std::uint32_t>(raw[5]) << 24;
         const std::uint64_t significand =
             (std::uint64_t{1} << 39) | (std::uint64_t{word & 0x7FFFFFFFu} << 8) | raw[1];
-        const long double magnitude = std::ldexp(static_cast<long double>(significand), raw[0] - 129 - 39);
-        ASSERT_EQ(widened, (word >> 31) != 0 ? -magnitude : magnitude) << testing::PrintToString(original);
+        const Extended expected = Scaled(significand, raw[0] - 129 - 39, (word >> 31) != 0);
+        ASSERT_TRUE(widened.BitsEqual(expected)) << testing::PrintToString(original);
 
         ASSERT_EQ(Float48::Narrow(widened), original);
     }

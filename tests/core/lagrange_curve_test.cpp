@@ -10,6 +10,7 @@
 
 #include "box_text.h"
 #include "fp_error.h"
+#include "extended_values.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
 
@@ -64,7 +65,7 @@ TEST(LagrangeForm, ParabolaThroughThreeNodesIsExact) {
     const LagrangeNodes lagrange(nodes);
     const std::vector<std::pair<double, double>> cases{{1, 1}, {-2, 4}, {3, 9}, {0, 0}, {2, 4}};
     for (const auto& [x, y] : cases) {
-        EXPECT_EQ(lagrange.Lagrange(F(x)).Widen(), static_cast<long double>(y)) << "at x = " << x;
+        EXPECT_EQ(lagrange.Lagrange(F(x)).Widen(), Extended(y)) << "at x = " << x;
     }
 }
 
@@ -100,7 +101,7 @@ TEST(LagrangeForm, TwoNodesGiveTheirStraightLine) {
     for (double x = -5.0; x < 5.0; x += 0.37) {
         const double line = -1.2 + slope * (x - -3.0);
         // Six-byte rounding: about 2^-39 relative per stored step.
-        EXPECT_NEAR(static_cast<double>(lagrange.Lagrange(F(x)).Widen()), line, 1e-10) << "at x = " << x;
+        EXPECT_NEAR(StoreDouble(lagrange.Lagrange(F(x)).Widen()), line, 1e-10) << "at x = " << x;
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(StartDrawing, OnePointDrawsAHorizontalLineUpToColumn497) {
     Press(250, 100);
     const auto afterPress = graph.Image().Bytes();
     ComputeAndDrawCurve(graph, graph.PointCount);
-    const double y0 = static_cast<double>(F(graph.Points[0].y).Widen());
+    const double y0 = StoreDouble(F(graph.Points[0].y).Widen());
     for (int j = 0; j < kSampleCount; ++j) ASSERT_EQ(graph.Curve[j].y, y0) << "sample " << j;
     std::set<Pixel> expected;
     for (int x = 0; x <= 497; ++x) expected.insert({x, 100});

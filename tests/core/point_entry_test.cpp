@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing_checks.h"
+#include "extended.h"
 #include "graph2d.h"
 
 namespace lagrange {
@@ -53,7 +54,7 @@ protected:
 // in a double.
 WorldPoint WorldOfPress(int x, int y) {
     constexpr double kStoredKY = 41.666666666666664;
-    return {(x - 250) / 50.0, static_cast<double>((250.0L - y) / static_cast<long double>(kStoredKY))};
+    return {(x - 250) / 50.0, StoreDouble((Extended(250.0) - Extended(y)) / Extended(kStoredKY))};
 }
 
 PixelSet CrossAround(int x, int y) {
