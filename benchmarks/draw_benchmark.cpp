@@ -6,11 +6,16 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "box_text.h"
+#include "chebyshev_layout.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
+#if LAGRANGE_X87_REFERENCE
+#include "x87_draw.h"
+#endif
 
 namespace {
 
@@ -51,23 +56,80 @@ std::string DrawOutcome(Graph2D& graph, int n) {
     }
 }
 
+// The costliest layout found (see ChebyshevColumnsBitReversed).
+void EnterChebyshevColumns(Graph2D& graph, int n) {
+    for (const int column : testing::ChebyshevColumnsBitReversed(n, kImageWidth)) graph.SetPoint(column, 250);
+}
+
+void TimeDraws(benchmark::State& state, Graph2D& graph, int n, Evaluation evaluation) {
+    state.SetLabel(DrawOutcome(graph, n));
+    for (auto _ : state) {
+        try {
+            ComputeAndDrawCurve(graph, n, evaluation);
+        } catch (const FloatingPointError&) {
+            // Many points can take the curve out of range; the work up to the
+            // fault is what a user waits for, so it is measured all the same.
+        }
+        benchmark::DoNotOptimize(graph.Image().Bytes().data());
+    }
+    state.counters["points"] = n;
+}
+
+// The Draw command as the program runs it: all samples evaluated together.
 void BM_DrawCommand(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogether);
+}
+BENCHMARK(BM_DrawCommand)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same Draws with the plain loop, one sample after the other: the reference
+// the fast evaluation is measured against.
+void BM_DrawCommandPlainLoop(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::OneSampleAfterAnother);
+}
+BENCHMARK(BM_DrawCommandPlainLoop)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+#if LAGRANGE_X87_REFERENCE
+// The same Draws as the program computed them in the x87 unit before its
+// arithmetic went portable, measured in the same run for comparison.
+void BM_DrawCommandX87(benchmark::State& state) {
     auto graph = StartDrawing();
     const int n = static_cast<int>(state.range(0));
     EnterWave(*graph, n);
     state.SetLabel(DrawOutcome(*graph, n));
     for (auto _ : state) {
         try {
-            ComputeAndDrawCurve(*graph, n);
+            x87::ComputeAndDrawCurve(*graph, n);
         } catch (const FloatingPointError&) {
-            // Many points can take the curve out of range; the work up to the
-            // fault is what a user waits for, so it is measured all the same.
+            // Measured up to the fault, as the current code is.
         }
         benchmark::DoNotOptimize(graph->Image().Bytes().data());
     }
     state.counters["points"] = n;
 }
-BENCHMARK(BM_DrawCommand)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCommandX87)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+#endif
+
+void BM_DrawWorstLayout(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterChebyshevColumns(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogether);
+}
+BENCHMARK(BM_DrawWorstLayout)->Arg(295)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWorstLayoutPlainLoop(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterChebyshevColumns(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::OneSampleAfterAnother);
+}
+BENCHMARK(BM_DrawWorstLayoutPlainLoop)->Arg(295)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PressToMark(benchmark::State& state) {
     auto graph = StartDrawing();

@@ -96,6 +96,16 @@ Checked<Extended> PropagateNaN(Extended a, Extended b) {
     return Exact(result);
 }
 
+// Normal numbers (not zero, subnormal, infinite or NaN) take a short path
+// through the operations: they are what the program computes with.
+inline bool IsNormal(Extended v) {
+    return v.BiasedExponent() - 1u < kExtendedMaxExponent - 1u && (v.Significand() & kIntegerBit) != 0;
+}
+
+inline Unpacked UnpackNormal(Extended v) {
+    return {Kind::Finite, v.Negative(), static_cast<int>(v.BiasedExponent()) - kExtendedBias, v.Significand()};
+}
+
 bool MagnitudeLess(const Unpacked& a, const Unpacked& b) {
     return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
 }
@@ -134,6 +144,16 @@ Checked<Extended> AddFinite(Unpacked a, Unpacked b) {
         lo <<= shift;
     }
     return RoundAndPack(a.negative, exponent - shift, hi, lo);
+}
+
+Checked<Extended> MultiplyFinite(const Unpacked& a, const Unpacked& b) {
+    const bool negative = a.negative != b.negative;
+    const wide::U128 product = wide::Multiply(a.significand, b.significand);
+    // The product of two significands in [1, 2) lies in [1, 4).
+    if ((product.hi & kIntegerBit) != 0) {
+        return RoundAndPack(negative, a.exponent + b.exponent + 1, product.hi, product.lo);
+    }
+    return RoundAndPack(negative, a.exponent + b.exponent, (product.hi << 1) | (product.lo >> 63), product.lo << 1);
 }
 
 }  // namespace
@@ -196,6 +216,7 @@ std::partial_ordering operator<=>(Extended a, Extended b) {
 // ---------------------------------------------------------------- the four operations
 
 Checked<Extended> Add(Extended a, Extended b) {
+    if (IsNormal(a) && IsNormal(b)) [[likely]] return AddFinite(UnpackNormal(a), UnpackNormal(b));
     if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
     const Unpacked ua = Unpack(a), ub = Unpack(b);
     if (ua.kind == Kind::Unsupported || ub.kind == Kind::Unsupported) return InvalidResult();
@@ -212,12 +233,14 @@ Checked<Extended> Add(Extended a, Extended b) {
 }
 
 Checked<Extended> Subtract(Extended a, Extended b) {
+    if (IsNormal(a) && IsNormal(b)) [[likely]] return AddFinite(UnpackNormal(a), UnpackNormal(-b));
     // A NaN keeps its sign: decide before the subtrahend's sign is flipped.
     if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
     return Add(a, -b);
 }
 
 Checked<Extended> Multiply(Extended a, Extended b) {
+    if (IsNormal(a) && IsNormal(b)) [[likely]] return MultiplyFinite(UnpackNormal(a), UnpackNormal(b));
     if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
     const Unpacked ua = Unpack(a), ub = Unpack(b);
     if (ua.kind == Kind::Unsupported || ub.kind == Kind::Unsupported) return InvalidResult();
@@ -227,12 +250,7 @@ Checked<Extended> Multiply(Extended a, Extended b) {
         return Exact(Extended::Infinity(negative));
     }
     if (ua.kind == Kind::Zero || ub.kind == Kind::Zero) return Exact(Extended::FromBits(negative, 0, 0));
-    const wide::U128 product = wide::Multiply(ua.significand, ub.significand);
-    // The product of two significands in [1, 2) lies in [1, 4).
-    if ((product.hi & kIntegerBit) != 0) {
-        return RoundAndPack(negative, ua.exponent + ub.exponent + 1, product.hi, product.lo);
-    }
-    return RoundAndPack(negative, ua.exponent + ub.exponent, (product.hi << 1) | (product.lo >> 63), product.lo << 1);
+    return MultiplyFinite(ua, ub);
 }
 
 Checked<Extended> Divide(Extended a, Extended b) {

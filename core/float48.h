@@ -51,6 +51,7 @@ inline constexpr int kDroppedBits = 24;
 // its integer bit and the six-byte exponent, 1..255, or zero.
 struct RoundedBits {
     bool zero;
+    bool overflow;  // beyond the format: storing raises "Floating point overflow"
     bool negative;
     int exponent;
     std::uint64_t kept;
@@ -60,7 +61,8 @@ struct RoundedBits {
 // the highest dropped bit (exact halves go away from zero); a carry out of the
 // 40 bits leaves 1.000..., one binade up. Zeros, subnormals, infinities and NaNs
 // take the same path and are sorted out by the exponent checks.
-inline RoundedBits RoundTo40Bits(Extended value) {
+// Reports an overflow instead of raising it, for loops that settle faults later.
+inline RoundedBits TryRoundTo40Bits(Extended value) {
     const std::uint64_t significand = value.Significand();
     std::uint64_t kept = (significand >> kDroppedBits) + ((significand >> (kDroppedBits - 1)) & 1u);
     int exponent = static_cast<int>(value.BiasedExponent()) - kExponentShift;
@@ -69,18 +71,28 @@ inline RoundedBits RoundTo40Bits(Extended value) {
         ++exponent;
     }
     // Too small for the format: a plain +0, whatever the sign.
-    if (exponent <= 0) return RoundedBits{true, false, 0, 0};
-    if (exponent > 255) RaiseFault(FloatingPointFault::Overflow);
-    return RoundedBits{false, value.Negative(), exponent, kept};
+    if (exponent <= 0) return RoundedBits{true, false, false, 0, 0};
+    if (exponent > 255) return RoundedBits{false, true, value.Negative(), exponent, kept};
+    return RoundedBits{false, false, value.Negative(), exponent, kept};
+}
+
+inline RoundedBits RoundTo40Bits(Extended value) {
+    const RoundedBits rounded = TryRoundTo40Bits(value);
+    if (rounded.overflow) RaiseFault(FloatingPointFault::Overflow);
+    return rounded;
+}
+
+// The extended image of a six-byte rounding.
+inline Extended Widen(const RoundedBits& rounded) {
+    if (rounded.zero) return Extended{};
+    return Extended::FromBits(rounded.negative, static_cast<unsigned>(rounded.exponent + kExponentShift),
+                              rounded.kept << kDroppedBits);
 }
 
 }  // namespace float48
 
 inline Extended Float48::Round(Extended value) {
-    const float48::RoundedBits rounded = float48::RoundTo40Bits(value);
-    if (rounded.zero) return Extended{};
-    return Extended::FromBits(rounded.negative, static_cast<unsigned>(rounded.exponent + float48::kExponentShift),
-                              rounded.kept << float48::kDroppedBits);
+    return float48::Widen(float48::RoundTo40Bits(value));
 }
 
 }  // namespace lagrange

@@ -1,6 +1,7 @@
 #include "graph2d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -35,11 +36,39 @@ void Graph2D::SetWindow(double xMin, double xMax, double yMin, double yMax) {
     OY = StoreDouble(Extended(yMax) * Extended(KY));
 }
 
+namespace {
+
+// The pixel of `product + offset` (a world coordinate scaled and shifted, both
+// terms rounded to doubles), if it can be told from the double sum: the
+// extended computation differs from it by less than a few units of the last
+// place of the terms, so unless the sum lies that close to a half-way point
+// between two integers (or near the edge of the 32-bit range, or is not a
+// number) both round to the same integer. Ties go to even either way; the
+// magic constant rounds to nearest-even in the current rounding mode, which the
+// program never changes.
+inline bool PixelFromEstimate(double product, double offset, double sum, std::int32_t& pixel) {
+    const double bound = (std::fabs(product) + std::fabs(offset)) * 0x1p-50;
+    if (!(std::fabs(sum) < 2147483000.0)) return false;
+    constexpr double kRoundingConstant = 0x1.8p52;
+    const double nearest = (sum + kRoundingConstant) - kRoundingConstant;
+    if (!(0.5 - std::fabs(sum - nearest) > bound)) return false;
+    pixel = static_cast<std::int32_t>(nearest);
+    return true;
+}
+
+}  // namespace
+
 std::int32_t Graph2D::ScreenX(double X) const {
+    const double product = KX * X;
+    std::int32_t pixel = 0;
+    if (PixelFromEstimate(product, OX, product + OX, pixel)) [[likely]] return pixel;
     return RoundToInt32(Extended(KX) * Extended(X) + Extended(OX));
 }
 
 std::int32_t Graph2D::ScreenY(double Y) const {
+    const double product = KY * Y;
+    std::int32_t pixel = 0;
+    if (PixelFromEstimate(product, OY, OY - product, pixel)) [[likely]] return pixel;
     return RoundToInt32(Extended(OY) - Extended(KY) * Extended(Y));
 }
 

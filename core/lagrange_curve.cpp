@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "extended.h"
+#include "lagrange_samples.h"
 
 namespace lagrange {
 
@@ -35,7 +36,7 @@ Float48 LagrangeNodes::Lagrange(Float48 x) const {
     return Float48::Narrow(sum);
 }
 
-void ComputeAndDrawCurve(Graph2D& graph, int N) {
+void ComputeAndDrawCurve(Graph2D& graph, int N, Evaluation evaluation) {
     // Abscissae are accumulated, each sum rounded to double, so they drift a
     // little from XMin + i * Step.
     graph.Curve[0].x = graph.XMin;
@@ -47,8 +48,20 @@ void ComputeAndDrawCurve(Graph2D& graph, int N) {
     const int count = std::clamp(N, 0, kPointCapacity);
     const LagrangeNodes nodes(std::span<const WorldPoint>(graph.Points).first(static_cast<std::size_t>(count)));
 
-    for (int j = 0; j < kSampleCount; ++j) {
-        graph.Curve[j].y = StoreDouble(nodes.Lagrange(Float48::Narrow(graph.Curve[j].x)).Widen());
+    std::optional<SampleRun> run;
+    std::array<Extended, kSampleCount> xs;
+    std::array<Extended, kSampleCount> ys;
+    if (evaluation == Evaluation::AllSamplesTogether) {
+        for (int j = 0; j < kSampleCount; ++j) xs[j] = Float48::Narrow(graph.Curve[j].x).Widen();
+        run = EvaluateSamples(nodes.X(), nodes.Y(), xs, ys);
+    }
+    if (run) {
+        for (int j = 0; j < run->computed; ++j) graph.Curve[j].y = StoreDouble(ys[j]);
+        if (run->fault) RaiseFault(*run->fault);
+    } else {
+        for (int j = 0; j < kSampleCount; ++j) {
+            graph.Curve[j].y = StoreDouble(nodes.Lagrange(Float48::Narrow(graph.Curve[j].x)).Widen());
+        }
     }
     graph.DrawCurve(std::span<const WorldPoint>(graph.Curve).first(kSampleCount), kCurveIndex);
 }

@@ -29,6 +29,8 @@ public:
     Float48 Lagrange(Float48 x) const;
 
     int Count() const { return count_; }
+    std::span<const Extended> X() const { return std::span<const Extended>(NodeX).first(static_cast<std::size_t>(count_)); }
+    std::span<const Extended> Y() const { return std::span<const Extended>(NodeY).first(static_cast<std::size_t>(count_)); }
 
 private:
     int count_ = 0;
@@ -38,10 +40,16 @@ private:
     std::array<Extended, kPointCapacity> NodeY{};
 };
 
+// How the samples are evaluated: all together (the default), or one after the
+// other with LagrangeNodes::Lagrange, which is the reference for the other.
+// Both give the same results and the same first fault.
+enum class Evaluation { AllSamplesTogether, OneSampleAfterAnother };
+
 // The Draw command's work for N >= 1 points: lays out the sample abscissae in
 // the drawing's Curve and Step, evaluates the polynomial through its first N
 // points there and draws the samples as a polyline in the curve colour. It does
-// not repaint. A fault stops it where it happens; what was drawn stays.
-void ComputeAndDrawCurve(Graph2D& graph, int N);
+// not repaint. A fault stops it where it happens: Curve holds the samples before
+// it, and what was drawn stays.
+void ComputeAndDrawCurve(Graph2D& graph, int N, Evaluation evaluation = Evaluation::AllSamplesTogether);
 
 }  // namespace lagrange

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "box_text.h"
 #include "drawing_checks.h"
+#include "extended.h"
 #include "graph2d.h"
 #include "start_picture.h"
 
@@ -235,6 +238,55 @@ INSTANTIATE_TEST_SUITE_P(Table, ImageFill,
                          [](const ::testing::TestParamInfo<FillCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// World to pixel is settled from doubles where that is safe; it must agree with
+// the extended computation everywhere, above all next to the half-way points
+// between pixels, where the two part.
+TEST(ScreenMapping, AgreesWithTheExtendedComputation) {
+    std::mt19937_64 rng(0x5C2EE4);
+    const auto unit = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
+    Graph2D graph{std::make_unique<testing::BoxText>()};
+    graph.SetImageSize(500, 500);
+    int nearHalf = 0;
+    for (int window = 0; window < 200; ++window) {
+        const double xMin = (unit() - 0.5) * std::ldexp(1.0, static_cast<int>(rng() % 20) - 8);
+        const double yMin = (unit() - 0.5) * std::ldexp(1.0, static_cast<int>(rng() % 20) - 8);
+        graph.SetWindow(xMin, xMin + unit() * 20 + 1e-3, yMin, yMin + unit() * 20 + 1e-3);
+        for (int k = 0; k < 2000; ++k) {
+            // World coordinates of pixel half-way points, nudged by a few units
+            // of their last place, and plain random ones.
+            const double pixel = static_cast<double>(static_cast<int>(rng() % 1400) - 700) + 0.5;
+            double x = graph.WorldX(0) + pixel / graph.KX;
+            double y = (graph.OY - pixel) / graph.KY;
+            for (int nudge = static_cast<int>(rng() % 9) - 4; nudge != 0; nudge += nudge > 0 ? -1 : 1) {
+                x = std::nextafter(x, nudge > 0 ? 1e300 : -1e300);
+                y = std::nextafter(y, nudge > 0 ? 1e300 : -1e300);
+            }
+            if (k % 4 == 0) {
+                x = (unit() - 0.5) * 1e3;
+                y = (unit() - 0.5) * 1e3;
+            }
+            const auto exactX = [&] { return RoundToInt32(Extended(graph.KX) * Extended(x) + Extended(graph.OX)); };
+            const auto exactY = [&] { return RoundToInt32(Extended(graph.OY) - Extended(graph.KY) * Extended(y)); };
+            std::optional<std::int32_t> expectedX, expectedY;
+            try { expectedX = exactX(); } catch (const FloatingPointError&) {}
+            try { expectedY = exactY(); } catch (const FloatingPointError&) {}
+            if (expectedX) {
+                ASSERT_EQ(graph.ScreenX(x), *expectedX) << "x = " << x << " in window " << window;
+                const double scaled = graph.KX * x + graph.OX;
+                nearHalf += std::fabs(std::fabs(scaled - std::round(scaled)) - 0.5) < 1e-9 ? 1 : 0;
+            } else {
+                EXPECT_THROW(graph.ScreenX(x), FloatingPointError);
+            }
+            if (expectedY) {
+                ASSERT_EQ(graph.ScreenY(y), *expectedY) << "y = " << y << " in window " << window;
+            } else {
+                EXPECT_THROW(graph.ScreenY(y), FloatingPointError);
+            }
+        }
+    }
+    EXPECT_GT(nearHalf, 10000) << "too few cases next to a half-way point";
+}
 
 }  // namespace
 }  // namespace lagrange

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "extended.h"
+#include "fp_error.h"
+
+namespace lagrange {
+
+// How far an evaluation of many samples got: the samples before `computed` are
+// valid; `fault`, if set, is what the plain evaluation would have raised at
+// sample `computed`.
+struct SampleRun {
+    int computed = 0;
+    std::optional<FloatingPointFault> fault;
+};
+
+// The Lagrange form through the nodes (six-byte values, widened), evaluated at
+// every abscissa in `xs` (six-byte values, widened) into `ys`, with exactly the
+// roundings and the first fault of evaluating one sample after the other with
+// LagrangeNodes::Lagrange.
+//
+// Every basis product is a chain of N - 1 dependent steps, but the chains of
+// different samples are independent; stepping a block of samples together lets
+// the processor overlap them instead of waiting on each step in turn. A step is
+// estimated in doubles, which hold six-byte values exactly, with the reciprocal
+// of its divisor computed once for all samples; only where the estimate lies
+// too close to a turn of the six-byte rounding is the step done exactly.
+//
+// Returns nothing when two nodes share an abscissa: that Draw ends in a
+// division fault in its first sample, which the plain evaluation reports.
+std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
+                                         std::span<const Extended> xs, std::span<Extended> ys);
+
+}  // namespace lagrange
