@@ -32,15 +32,13 @@ class KeyboardTest : public QObject {
 private:
     wintest::ProgramUnderTest program_;
 
-    // Starts the program with the panel active and `button` focused.
-    TControl_Panel& StartWithFocusOn(QPushButton* TControl_Panel::*button) {
+    // Starts the program with the panel active and `button` focused; null
+    // when the windows did not come up.
+    TControl_Panel* StartWithFocusOn(QPushButton* TControl_Panel::*button) {
         TControl_Panel& panel = program_.Start();
-        [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(panel.Draw2D.get()));
-            QVERIFY(QTest::qWaitForWindowActive(&panel));
-        }();
+        if (!QTest::qWaitForWindowExposed(panel.Draw2D.get()) || !QTest::qWaitForWindowActive(&panel)) return nullptr;
         (panel.*button)->setFocus();
-        return panel;
+        return &panel;
     }
 
     static void Type(QWidget& window, const EnterKey& key) {
@@ -64,7 +62,9 @@ private slots:
     void enterOnDrawRunsDraw() {
         QFETCH(EnterKey, key);
         wintest::DialogRecorder dialogs;
-        TControl_Panel& panel = StartWithFocusOn(&TControl_Panel::Button2);
+        TControl_Panel* started = StartWithFocusOn(&TControl_Panel::Button2);
+        QVERIFY(started);
+        TControl_Panel& panel = *started;
         Type(panel, key);
         QCOMPARE(dialogs.Count(), 1);
         QCOMPARE(dialogs.Seen()[0].text, QStringLiteral("Set Points by Mouse!"));
@@ -75,7 +75,9 @@ private slots:
     void enterOnClearRunsClear() {
         QFETCH(EnterKey, key);
         wintest::DialogRecorder dialogs;
-        TControl_Panel& panel = StartWithFocusOn(&TControl_Panel::Button1);
+        TControl_Panel* started = StartWithFocusOn(&TControl_Panel::Button1);
+        QVERIFY(started);
+        TControl_Panel& panel = *started;
         QTest::mouseClick(panel.Draw2D->Image1, Qt::LeftButton, {}, QPoint(100, 100));
         QCOMPARE(panel.Draw2D->PointCount, 1);
         Type(panel, key);
@@ -87,7 +89,9 @@ private slots:
 
     void enterOnExitEndsWithZero() {
         QFETCH(EnterKey, key);
-        TControl_Panel& panel = StartWithFocusOn(&TControl_Panel::Button3);
+        TControl_Panel* started = StartWithFocusOn(&TControl_Panel::Button3);
+        QVERIFY(started);
+        TControl_Panel& panel = *started;
         QTimer::singleShot(0, &panel, [&] { Type(panel, key); });
         QCOMPARE(wintest::RunEventLoop(), 0);
         QVERIFY(!panel.Draw2D->isVisible());
@@ -106,7 +110,9 @@ private slots:
         QFETCH(bool, onDrawingWindow);
         QFETCH(bool, panelClosed);
         wintest::DialogRecorder dialogs;
-        TControl_Panel& panel = StartWithFocusOn(&TControl_Panel::Button1);
+        TControl_Panel* started = StartWithFocusOn(&TControl_Panel::Button1);
+        QVERIFY(started);
+        TControl_Panel& panel = *started;
         TDraw2D& draw = *panel.Draw2D;
         if (panelClosed) panel.close();
         QWidget& target = onDrawingWindow ? static_cast<QWidget&>(draw) : panel;
