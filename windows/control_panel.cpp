@@ -4,6 +4,8 @@
 
 #include "dialogs.h"
 #include "fault_guard.h"
+#include "fixed_window.h"
+#include "keyboard_use.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
 
@@ -19,7 +21,7 @@ QFont PanelFont(int pixelSize) {
 
 }  // namespace
 
-TControl_Panel::TControl_Panel() : QWidget(nullptr) {
+TControl_Panel::TControl_Panel() : QWidget(nullptr, FixedWindowFlags()) {
     setWindowTitle(QStringLiteral("Control Panel"));
     setFont(PanelFont(11));
     move(5, 83);
@@ -45,6 +47,7 @@ TControl_Panel::TControl_Panel() : QWidget(nullptr) {
     connect(Button3, &QPushButton::clicked, this, Guarded([this](bool) { Finish(); }));
 
     RunGuarded([this] { SetDraw2D(); });
+    AddKeyboardUse(*this);
 
     // The panel opens after the drawing window and is the active one.
     show();

@@ -5,11 +5,12 @@
 #include <QEvent>
 
 #include "fault_guard.h"
+#include "fixed_window.h"
 #include "qt_text_rasterizer.h"
 
 namespace lagrange::ui {
 
-TDraw2D::TDraw2D() : QWidget(nullptr), Graph2D(std::make_unique<QtTextRasterizer>()) {
+TDraw2D::TDraw2D() : QWidget(nullptr, FixedWindowFlags()), Graph2D(std::make_unique<QtTextRasterizer>()) {
     setWindowTitle(QStringLiteral("2D - Curves"));
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);

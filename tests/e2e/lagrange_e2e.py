@@ -8,6 +8,9 @@ ImageMagick's `import`.
 
     lagrange_e2e.py --program PATH session      the whole interactive session
     lagrange_e2e.py --program PATH no-display   start-up without any display
+    lagrange_e2e.py --program PATH placement    windows fitted into small or scaled screens
+    lagrange_e2e.py --program PATH keyboard     Enter, Return and Ctrl+Q
+    lagrange_e2e.py --program PATH unreachable-display   a display that is not there
 
 Everything the test starts (Xvfb, the program) is stopped again when it ends,
 whether it passes, fails or is interrupted. On failure the last screenshots
@@ -196,8 +199,9 @@ class Desktop:
     """An Xvfb server on a free display number, the program on it, and the
     commands that drive and photograph it."""
 
-    def __init__(self, program: str, workdir: Path):
+    def __init__(self, program: str, workdir: Path, screen: str = "1024x768x24"):
         self.program = program
+        self.screen = screen  # WIDTHxHEIGHTxDEPTH of Xvfb's screen
         self.workdir = workdir
         self.xvfb: subprocess.Popen | None = None
         self.app: subprocess.Popen | None = None
@@ -214,7 +218,7 @@ class Desktop:
             # to the pipe once it accepts connections.
             with open(self.workdir / "xvfb-output.txt", "wb") as output:
                 self.xvfb = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
                      "-noreset"],
                     pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=output,
                     preexec_fn=die_with_parent)
@@ -559,6 +563,155 @@ def check_no_display(program: str, log) -> None:
         log(f"{name}: {lines[0]}")
 
 
+# --------------------------------------------------------------------------- placement on the screen
+
+# Screens on which the windows' fixed places do not all fit, and where each
+# window must then be, in screen pixels: (left, top, width, height) of the
+# drawing window and (left, top) of the panel. A window that fits stays.
+PLACEMENT_CASES = [
+    # name, Xvfb screen, QT_SCALE_FACTOR, drawing window, panel
+    ("touches the right and bottom edges: stays", "811x591x24", None, (311, 91, 500, 500), PANEL_AT),
+    ("narrow screen: moved left", "700x600x24", None, (200, 91, 500, 500), PANEL_AT),
+    ("low screen: moved up", "1024x550x24", None, (311, 50, 500, 500), PANEL_AT),
+    ("projector, scale 2 on 1280x1024: moved left and up", "1280x1024x24", "2", (280, 24, 1000, 1000),
+     (2 * PANEL_AT[0], 2 * PANEL_AT[1])),
+]
+
+MWM_HINTS_FUNCTIONS = 0x1
+MWM_HINTS_DECORATIONS = 0x2
+MWM_FUNC_ALL, MWM_FUNC_MAXIMIZE = 0x1, 0x10
+MWM_DECOR_ALL, MWM_DECOR_MAXIMIZE = 0x1, 0x40
+
+
+def frame_problems(desktop: Desktop, window: str, name: str) -> list[str]:
+    """A fixed-size window offers no maximise button and carries the program's icon."""
+    problems = []
+    hints = desktop.run("xprop", "-id", window, "_MOTIF_WM_HINTS")
+    if "=" not in hints:
+        return [f"{name}: no _MOTIF_WM_HINTS ({hints.strip()})"]
+    flags, functions, decorations = (int(v, 16) for v in hints.split("=", 1)[1].split(",")[:3])
+    # With the ALL bit set the other bits name what is left out.
+    maximise_function = bool(functions & MWM_FUNC_MAXIMIZE) != bool(functions & MWM_FUNC_ALL)
+    maximise_button = bool(decorations & MWM_DECOR_MAXIMIZE) != bool(decorations & MWM_DECOR_ALL)
+    if not flags & MWM_HINTS_FUNCTIONS or maximise_function:
+        problems.append(f"{name}: the window manager may maximise it ({hints.strip()})")
+    if not flags & MWM_HINTS_DECORATIONS or maximise_button:
+        problems.append(f"{name}: it may get a maximise button ({hints.strip()})")
+    icon = desktop.run("xprop", "-id", window, "_NET_WM_ICON")
+    if "Icon (" not in icon:
+        problems.append(f"{name}: no window icon ({icon.strip()[:80]})")
+    return problems
+
+
+def check_placement(program: str, workdir: Path, artifacts: Path, log) -> None:
+    for name, screen, scale, drawing_at, panel_at in PLACEMENT_CASES:
+        case_dir = Path(tempfile.mkdtemp(prefix="placement-", dir=workdir))
+        desktop = Desktop(program, case_dir, screen=screen)
+        try:
+            desktop.start_server()
+            if scale is not None:
+                desktop.env["QT_SCALE_FACTOR"] = scale
+            desktop.start_program()
+            image = desktop.wait_for_window("^Interpolation$")
+            panel = desktop.wait_for_window("^Control Panel$")
+            expect(desktop.geometry(image) == drawing_at,
+                   f"{name}: drawing window at {desktop.geometry(image)}, expected {drawing_at}")
+            expect(desktop.geometry(panel)[:2] == panel_at,
+                   f"{name}: control panel at {desktop.geometry(panel)[:2]}, expected {panel_at}")
+            # The moved window shows the whole picture (where the panel does not
+            # cover part of it: a narrow screen makes them overlap).
+            panel_right = panel_at[0] + desktop.geometry(panel)[2]
+            if scale is None and panel_right <= drawing_at[0]:
+                wait_for_picture(desktop, image, "start", start_picture_problems)
+            problems = frame_problems(desktop, image, "drawing window") + frame_problems(desktop, panel, "panel")
+            expect(not problems, f"{name}: " + "; ".join(problems))
+        except Failure:
+            desktop.keep(artifacts)
+            raise
+        finally:
+            desktop.close()
+        log(f"{name}: ok")
+
+
+# --------------------------------------------------------------------------- keyboard
+
+
+def check_keyboard(desktop: Desktop, log) -> None:
+    desktop.start_server()
+    desktop.start_program()
+    image = desktop.wait_for_window("^Interpolation$")
+    panel = desktop.wait_for_window("^Control Panel$")
+    start = wait_for_picture(desktop, image, "start", start_picture_problems)
+    for x, y, button in CURVE_POINTS:
+        desktop.click_on_image(x, y, button)
+    wait_for_picture(desktop, image, "marks", lambda shot: marks_problems(shot, CURVE_POINTS))
+
+    # Clear has the focus at start-up; Tab moves it on to Draw.
+    desktop.key_on(panel, "Tab")
+    desktop.key_on(panel, "Return")
+
+    def curve_problems(shot: Shot) -> list[str]:
+        count = len(shot.where(CURVE))
+        return [] if count >= 300 else [f"only {count} curve pixels"]
+    wait_for_picture(desktop, image, "curve", curve_problems)
+    log("Return on the focused Draw draws the curve")
+
+    desktop.key_on(panel, "shift+Tab")
+    desktop.key_on(panel, "KP_Enter")
+    wait_for_picture(desktop, image, "cleared", same_picture_as(start))
+    log("Enter on the focused Clear clears")
+
+    # Ctrl+Q does what Exit does, from either window.
+    for target in ("^Control Panel$", "^Interpolation$"):
+        if not desktop.program_running():
+            desktop.start_program()
+        window = desktop.wait_for_window(target)
+        desktop.wait_for_window("^Interpolation$" if target != "^Interpolation$" else "^Control Panel$")
+        desktop.key_on(window, "ctrl+q")
+        try:
+            code = desktop.app.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program still runs {WAIT:.0f} s after Ctrl+Q on {target}")
+        expect(code == 0, f"exit code {code} after Ctrl+Q on {target}")
+        log(f"Ctrl+Q on {target} ends with 0")
+
+
+# --------------------------------------------------------------------------- a display that is not there
+
+
+def unused_display_number() -> int:
+    """A display number no X server on this machine has taken (Xvfb -displayfd
+    picks the lowest free numbers, far below these)."""
+    for number in range(7000 + os.getpid() % 500, 8000):
+        if not Path(f"/tmp/.X11-unix/X{number}").exists() and not Path(f"/tmp/.X{number}-lock").exists():
+            return number
+    raise Failure("no free display number")
+
+
+def check_unreachable_display(program: str, log) -> None:
+    number = unused_display_number()
+    cases = {
+        "no X server": {"DISPLAY": f":{number}"},
+        "no X server, xcb asked for": {"DISPLAY": f":{number}", "QT_QPA_PLATFORM": "xcb"},
+        "DISPLAY not a display name": {"DISPLAY": "no-such-display"},
+    }
+    for name, extra in cases.items():
+        env = clean_environment()
+        env.update(extra)
+        try:
+            done = subprocess.run([program], env=env, capture_output=True, timeout=WAIT, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{name}: the program did not end within {WAIT:.0f} s")
+        lines = done.stderr.decode(errors="replace").splitlines()
+        expect(done.returncode == 1, f"{name}: exit code {done.returncode} (negative: killed by a signal), stderr {lines}")
+        expect(len(lines) == 1, f"{name}: expected one line on stderr, got {lines}")
+        expect("display" in lines[0].lower() and extra["DISPLAY"] in lines[0],
+               f"{name}: the message does not name the display {extra['DISPLAY']!r}: {lines[0]!r}")
+        expect(lines[0].rstrip().endswith("."), f"{name}: not a sentence: {lines[0]!r}")
+        expect(done.stdout == b"", f"{name}: unexpected output on stdout: {done.stdout[:200]!r}")
+        log(f"{name}: {lines[0]}")
+
+
 # --------------------------------------------------------------------------- main
 
 
@@ -566,7 +719,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built lagrange-interpolation binary")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
-    parser.add_argument("scenario", choices=["session", "no-display"])
+    parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "unreachable-display"])
     args = parser.parse_args()
 
     # A polite stop (test runner, Ctrl-C) unwinds through the clean-up below.
@@ -584,9 +737,10 @@ def main() -> int:
         print(f"FAIL: no program at {args.program}", file=sys.stderr)
         return 1
 
-    if args.scenario == "no-display":
+    if args.scenario in ("no-display", "unreachable-display"):
+        check = check_no_display if args.scenario == "no-display" else check_unreachable_display
         try:
-            check_no_display(args.program, log)
+            check(args.program, log)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
             return 1
@@ -596,9 +750,21 @@ def main() -> int:
     artifacts = Path(args.artifacts).resolve()
     artifacts.parent.mkdir(parents=True, exist_ok=True)
     workdir = Path(tempfile.mkdtemp(prefix="run-", dir=artifacts.parent))
+    if args.scenario == "placement":
+        shutil.rmtree(artifacts, ignore_errors=True)
+        try:
+            check_placement(args.program, workdir, artifacts, log)
+        except Failure as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            print(f"screenshots and output kept in {artifacts}", file=sys.stderr)
+            return 1
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+        log("PASS")
+        return 0
     desktop = Desktop(args.program, workdir)
     try:
-        check_session(desktop, log)
+        (check_keyboard if args.scenario == "keyboard" else check_session)(desktop, log)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         shutil.rmtree(artifacts, ignore_errors=True)

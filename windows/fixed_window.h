@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <Qt>
+
+namespace lagrange::ui {
+
+// Both windows have a fixed size and open at a fixed place.
+
+// A title, a system menu, minimise and close, but no maximise button: there is
+// nothing to maximise on a window of fixed size.
+Qt::WindowFlags FixedWindowFlags();
+
+// Where a window whose frame is `frame` goes so that it lies inside `area`:
+// moved just enough to fit, and not at all where it fits already. A window
+// larger than the area keeps its top-left corner, and with it the title bar,
+// inside.
+QPoint FitIntoArea(const QRect& frame, const QRect& area);
+
+// From now on, every top-level window is fitted into the available area of its
+// screen once, when it is first shown. On a small screen or with a large scale
+// factor (QT_SCALE_FACTOR=2) a fixed place can leave part of a window off
+// screen, where a fixed-size window could not be brought back by resizing.
+void KeepWindowsOnScreen();
+
+}  // namespace lagrange::ui
