@@ -290,8 +290,26 @@ Operands OperandStream::NextToDouble() {
     const auto pick = random_.Below(100);
     Extended a;
     const bool negative = values_.Sign();
-    if (pick < 15) {
+    if (pick < 10) {
         a = values_.Any();
+    } else if (pick < 15) {
+        // The ends of the double range, at, just below and just above the tie:
+        // between the largest subnormal and the smallest normal double, between
+        // the largest double and 2^1024, and between zero and the smallest
+        // subnormal.
+        struct Case {
+            int exponent;
+            std::uint64_t significand;
+        };
+        static constexpr Case kEnds[] = {
+            {-1023, ~std::uint64_t{0} << 12 | 0x800}, {-1023, ~std::uint64_t{0} << 12 | 0x7FF},
+            {-1023, ~std::uint64_t{0} << 12 | 0x801}, {1023, ~std::uint64_t{0} << 11 | 0x400},
+            {1023, ~std::uint64_t{0} << 11 | 0x3FF},  {1023, ~std::uint64_t{0} << 11 | 0x401},
+            {-1075, kTop},                            {-1075, kTop | 1},
+            {-1076, ~std::uint64_t{0}},
+        };
+        const Case& end = kEnds[random_.Below(std::size(kEnds))];
+        a = V::Make({negative, end.exponent, end.significand});
     } else if (pick < 25) {
         a = values_.Special();
     } else if (pick < 45) {

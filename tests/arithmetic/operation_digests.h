@@ -16,7 +16,7 @@ inline constexpr std::uint64_t kOperationDigests[] = {
     0x63C672553530476Fu,  // Subtract
     0x79EB30D362CA4ADDu,  // Multiply
     0x30217F672DC1ABE2u,  // Divide
-    0x1D4D4AFD5C661264u,  // ToDouble
+    0xC5DFE1244E8D4A29u,  // ToDouble
     0x4E62D7DAEDBF62D1u,  // ToInt32
     0x829071B235D2A2B8u,  // FromDouble
     0x9BD1DEDE4D1D61C4u,  // Compare
@@ -29,7 +29,7 @@ inline constexpr std::uint64_t kOperandDigests[] = {
     0x829C7E7348F6DDFDu,  // Subtract operands
     0xBD7E59F07E7DA944u,  // Multiply operands
     0x8980612489BE9889u,  // Divide operands
-    0x2328FA12E811904Du,  // ToDouble operands
+    0x1023C5AB034B5CC6u,  // ToDouble operands
     0x0633A4AAA4759B63u,  // ToInt32 operands
     0x917993952C1E47AAu,  // FromDouble operands
     0x8F4668C72635C076u,  // Compare operands
