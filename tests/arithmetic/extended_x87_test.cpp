@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "fnv_digest.h"
 #include "operand_stream.h"
@@ -40,6 +43,53 @@ std::optional<FloatingPointFault> X87FaultWithoutChannel(Operation operation, co
     return std::nullopt;
 }
 
+// What kind of result the unit delivered: its fault, and the class of the
+// value (zero, subnormal, normal, infinity, NaN) or the ordering.
+std::vector<std::string> ClassesOf(const Outcome& outcome) {
+    std::vector<std::string> classes;
+    if (outcome.fault == FloatingPointFault::InvalidOperation) classes.emplace_back("invalid operation");
+    if (outcome.fault == FloatingPointFault::DivisionByZero) classes.emplace_back("division by zero");
+    if (outcome.fault == FloatingPointFault::Overflow) classes.emplace_back("overflow");
+    std::uint64_t low = 0;
+    for (int i = 7; i >= 0; --i) low = (low << 8) | outcome.bytes[static_cast<std::size_t>(i)];
+    const auto value = [&classes](bool maxExponent, bool zeroExponent, bool fractionZero, bool zero) {
+        if (maxExponent) classes.emplace_back(fractionZero ? "infinity" : "NaN");
+        else if (zero) classes.emplace_back("zero");
+        else if (zeroExponent) classes.emplace_back("subnormal");
+        else classes.emplace_back("normal");
+    };
+    if (outcome.size == 10) {
+        const unsigned exponent = (outcome.bytes[8] | (outcome.bytes[9] << 8)) & 0x7FFFu;
+        value(exponent == 0x7FFF, exponent == 0, (low << 1) == 0, exponent == 0 && low == 0);
+    } else if (outcome.size == 8) {
+        const std::uint64_t exponent = (low >> 52) & 0x7FF;
+        const std::uint64_t fraction = low & 0x000FFFFFFFFFFFFFu;
+        value(exponent == 0x7FF, exponent == 0, fraction == 0, exponent == 0 && fraction == 0);
+    } else if (outcome.size == 1) {
+        static constexpr const char* kOrders[] = {"less", "equivalent", "greater", "unordered"};
+        classes.emplace_back(kOrders[outcome.bytes[0] & 3u]);
+    }
+    return classes;
+}
+
+// The classes every operation's stream must reach, so that a change to the
+// streams cannot quietly drop an edge.
+std::vector<std::string> ExpectedClasses(Operation operation) {
+    switch (operation) {
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+        return {"invalid operation", "overflow", "zero", "subnormal", "normal", "infinity", "NaN"};
+    case Operation::Divide:
+        return {"invalid operation", "division by zero", "overflow", "zero", "subnormal", "normal", "infinity", "NaN"};
+    case Operation::ToDouble: return {"invalid operation", "overflow", "zero", "subnormal", "normal", "infinity", "NaN"};
+    case Operation::ToInt32: return {"invalid operation"};
+    case Operation::FromDouble: return {"invalid operation", "zero", "normal", "infinity", "NaN"};
+    case Operation::Compare: return {"invalid operation", "less", "equivalent", "greater", "unordered"};
+    }
+    return {};
+}
+
 class ExtendedAgainstX87 : public ::testing::TestWithParam<Operation> {};
 
 TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
@@ -48,12 +98,14 @@ TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
     FnvDigest digest;
     FnvDigest operandDigest;
     long long mismatches = 0;
+    std::set<std::string> seen;
     for (long long i = 0; i < kCasesPerOperation; ++i) {
         const Operands operands = stream.Next();
         AddOperandsToDigest(operandDigest, operands);
         const Outcome x87 = X87Outcome(operation, operands);
         Outcome software = SoftwareOutcome(operation, operands);
         AddToDigest(digest, operation, x87);
+        for (std::string& kind : ClassesOf(x87)) seen.insert(std::move(kind));
         if (!HasFaults(operation)) software.fault = X87FaultWithoutChannel(operation, operands);
         if (software == x87) continue;
         if (++mismatches <= 20) {
@@ -62,6 +114,9 @@ TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
         }
     }
     EXPECT_EQ(mismatches, 0) << NameOf(operation) << ": cases that differ from the x87 unit";
+    for (const std::string& kind : ExpectedClasses(operation)) {
+        EXPECT_TRUE(seen.contains(kind)) << NameOf(operation) << ": no case gives a result of the kind " << kind;
+    }
     EXPECT_EQ(operandDigest.Value(), CommittedOperandDigest(operation))
         << NameOf(operation) << ": digest of the operands 0x" << std::hex << operandDigest.Value() << ", committed 0x"
         << CommittedOperandDigest(operation);
