@@ -43,6 +43,9 @@ TControl_Panel::TControl_Panel() : QWidget(nullptr) {
     connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Interpolation(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { ClearImage(); }));
     connect(Button3, &QPushButton::clicked, this, Guarded([this](bool) { Finish(); }));
+    // Runs after Draw's own handler and its error report: a curve cut short by
+    // a fault shows the part drawn before it as soon as the report is closed.
+    connect(Button2, &QPushButton::clicked, this, [this] { Draw2D->RepaintUnshown(); });
 
     RunGuarded([this] { SetDraw2D(); });
 
