@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 #include "fault_guard.h"
+#include "focus_keeper.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
 
@@ -39,6 +40,9 @@ TControl_Panel::TControl_Panel() : QWidget(nullptr) {
     // Tab order: Clear, Draw, Exit.
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
+    // The panel hides while the drawing window is minimised; its focused
+    // button must be the same when it comes back.
+    new FocusKeeper(this);
 
     connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Interpolation(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { ClearImage(); }));
