@@ -22,13 +22,11 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::Show:
-            GiveBack();
-            break;
         case QEvent::WindowActivate:
-            // The platform's activation hands the focus to whichever child it
-            // thinks right: set ours once more, then leave the focus alone.
+            // The platform may activate the window before it is shown again;
+            // Qt then finds the focused child hidden and focuses another one.
+            // Whichever comes last sets the focus right.
             GiveBack();
-            owed_ = false;
             break;
         default:
             break;
@@ -45,9 +43,15 @@ void FocusKeeper::Note() {
 }
 
 void FocusKeeper::GiveBack() {
-    if (!owed_ || kept_ == nullptr || !window_->isVisible() || window_->isMinimized()) return;
-    if (!kept_->isVisible() || !kept_->isEnabled()) return;
+    if (!owed_ || window_->isMinimized() || !window_->isVisible()) return;
+    if (kept_ == nullptr || !kept_->isVisible() || !kept_->isEnabled()) {
+        owed_ = false;  // that child is gone: leave the focus to Qt
+        return;
+    }
     kept_->setFocus(Qt::ActiveWindowFocusReason);
+    // Once the window is active with the child focused, the user's own focus
+    // changes count from here on.
+    if (window_->isActiveWindow()) owed_ = false;
 }
 
 }  // namespace lagrange::ui

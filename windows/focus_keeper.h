@@ -26,7 +26,7 @@ private:
 
     QWidget* window_;
     QPointer<QWidget> kept_;
-    bool owed_ = false;  // noted on going away, not yet given back on activation
+    bool owed_ = false;  // noted on going away, not yet given back to the active window
 };
 
 }  // namespace lagrange::ui

@@ -25,6 +25,15 @@ std::array<QPushButton*, 3> TabOrder(TControl_Panel& panel) {
 
 enum class Minimised { DrawingWindow, Panel };
 
+// What the application hears when the platform reports a window active, even
+// one it has not shown yet (a hidden window cannot ask for it itself).
+void ActivateAsThePlatformDoes(QWidget& window) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(&window);
+    QT_WARNING_POP
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Minimised)
@@ -62,16 +71,16 @@ private slots:
     void focusComesBackAfterRestore_data() {
         QTest::addColumn<Minimised>("which");
         QTest::addColumn<int>("focused");  // place in the tab order
-        // The panel's own memory of its focused child is dropped while it is
-        // away, as happens when the platform moves the focus around a hidden
-        // window: Qt alone would then pick the first button in the tab order.
-        QTest::addColumn<bool>("focusDropped");
+        // The platform activates the panel while it is still away, as a window
+        // manager may do when the drawing window comes back: Qt then finds the
+        // focused button hidden and picks another one.
+        QTest::addColumn<bool>("activatedWhileAway");
         const std::array<const char*, 3> names = {"Clear", "Draw", "Exit"};
         for (int k = 0; k < 3; ++k) {
-            for (const bool dropped : {false, true}) {
-                const char* how = dropped ? ", focus dropped while away" : "";
-                QTest::addRow("drawing window, %s%s", names[k], how) << Minimised::DrawingWindow << k << dropped;
-                QTest::addRow("panel, %s%s", names[k], how) << Minimised::Panel << k << dropped;
+            for (const bool early : {false, true}) {
+                const char* how = early ? ", activated while away" : "";
+                QTest::addRow("drawing window, %s%s", names[k], how) << Minimised::DrawingWindow << k << early;
+                QTest::addRow("panel, %s%s", names[k], how) << Minimised::Panel << k << early;
             }
         }
     }
@@ -81,7 +90,7 @@ private slots:
     void focusComesBackAfterRestore() {
         QFETCH(Minimised, which);
         QFETCH(int, focused);
-        QFETCH(bool, focusDropped);
+        QFETCH(bool, activatedWhileAway);
         wintest::DialogRecorder dialogs;  // Draw with no points opens a message box
         TControl_Panel& panel = program_.Start();
         QVERIFY(QTest::qWaitForWindowActive(&panel));
@@ -90,7 +99,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(buttons[focused]));
 
         MinimiseAndRestore(panel, which, [&] {
-            if (focusDropped) buttons[focused]->clearFocus();
+            if (activatedWhileAway) ActivateAsThePlatformDoes(panel);
         });
         if (QTest::currentTestFailed()) return;
         QCOMPARE(panel.focusWidget(), static_cast<QWidget*>(buttons[focused]));
