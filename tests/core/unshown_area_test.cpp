@@ -118,7 +118,9 @@ const std::vector<WriteCase> kWriteCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Writes, ::testing::ValuesIn(kWriteCases),
-                         [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<WriteCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(UnshownArea, CurveCutShortByFaultLeavesItsSegmentsUnshown) {
     PressCrowdedPoints();
@@ -171,7 +173,9 @@ const std::vector<PressCase> kPressCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PressRepaint, ::testing::ValuesIn(kPressCases),
-                         [](const ::testing::TestParamInfo<PressCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<PressCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // A paint that covers only part of the unshown area leaves all of it owed:
 // what is left need not be a rectangle.

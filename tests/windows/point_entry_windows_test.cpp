@@ -161,8 +161,11 @@ private slots:
             const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
             // The command's work without its window: the fault ends it before
             // any repaint, and no report is shown.
-            QVERIFY_THROWS_EXCEPTION(lagrange::FloatingPointError, lagrange::ComputeAndDrawCurve(draw, draw.PointCount));
-            for (const auto& [at, index] : wintest::ChangedPixels(before, draw)) owed |= QRect(at.first, at.second, 1, 1);
+            QVERIFY_THROWS_EXCEPTION(lagrange::FloatingPointError,
+                                     lagrange::ComputeAndDrawCurve(draw, draw.PointCount));
+            for (const auto& [at, index] : wintest::ChangedPixels(before, draw)) {
+                owed |= QRect(at.first, at.second, 1, 1);
+            }
             QVERIFY(!owed.isEmpty());
             QVERIFY(!wintest::ScreenMismatch(draw).isEmpty());  // the segments are not on the screen yet
         }
