@@ -14,7 +14,6 @@
 #include "program_under_test.h"
 
 using lagrange::ui::TControl_Panel;
-using lagrange::ui::TDraw2D;
 
 namespace {
 
@@ -46,8 +45,7 @@ private:
 
     // Minimises and restores one of the two windows, as a window manager does:
     // the restored window becomes the active one; then the user activates the
-    // panel to type into it.
-    // `whileAway` runs while the window is minimised.
+    // panel to type into it. `whileAway` runs while the window is minimised.
     static void MinimiseAndRestore(TControl_Panel& panel, Minimised which, const std::function<void()>& whileAway) {
         QWidget& window = which == Minimised::Panel ? static_cast<QWidget&>(panel) : *panel.Draw2D;
         window.showMinimized();
@@ -107,7 +105,8 @@ private slots:
 
         std::array<std::unique_ptr<QSignalSpy>, 3> clicks;
         for (int k = 0; k < 3; ++k) clicks[k] = std::make_unique<QSignalSpy>(buttons[k], &QPushButton::clicked);
-        QTest::keyClick(&panel, Qt::Key_Tab);
+        // Keys go where the keyboard focus is, as typed ones do.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         const int next = (focused + 1) % 3;
         for (int k = 0; k < 3; ++k) {
