@@ -131,13 +131,38 @@ void BM_DrawWorstLayoutPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWorstLayoutPlainLoop)->Arg(295)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_PressToMark(benchmark::State& state) {
-    auto graph = StartDrawing();
-    for (auto _ : state) {
-        graph->PointCount = 0;  // keep room: the press itself is measured
-        graph->SetPoint(250, 250);
-        benchmark::DoNotOptimize(graph->Image().Bytes().data());
+// A display that shows at once every area it is asked to repaint, as the
+// drawing window does, and counts the pixels it repaints.
+class CountingDisplay : public Graph2D {
+public:
+    CountingDisplay() : Graph2D(std::make_unique<testing::BoxText>()) {}
+    long long repaintedPixels = 0;
+
+    void RepaintImage() override { RepaintImageArea(0, 0, Image().Width(), Image().Height()); }
+    void RepaintImageArea(int left, int top, int width, int height) override {
+        repaintedPixels += static_cast<long long>(width) * height;
+        AreaShown({left, top, left + width, top + height});
     }
+};
+
+// A press on an up-to-date screen: the handler, and how many pixels it asks to
+// repaint (its mark's square, 21 x 21, and nothing more). The display here
+// only counts; painting the pixels is the window's work and not measured.
+void BM_PressToMark(benchmark::State& state) {
+    CountingDisplay graph;
+    graph.SetImageSize(kImageWidth, kImageHeight);
+    graph.FillImage(kBackgroundIndex);
+    SetStartWindow(graph);
+    DrawAxes(graph);
+    graph.RepaintImage();  // the start-up picture is on the screen
+    graph.repaintedPixels = 0;
+    for (auto _ : state) {
+        graph.PointCount = 0;  // keep room: the press itself is measured
+        graph.SetPoint(250, 250);
+        benchmark::DoNotOptimize(graph.Image().Bytes().data());
+    }
+    state.counters["repainted_px"] =
+        benchmark::Counter(static_cast<double>(graph.repaintedPixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PressToMark)->Unit(benchmark::kMicrosecond);
 

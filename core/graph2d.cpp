@@ -13,13 +13,19 @@ namespace lagrange {
 
 Graph2D::Graph2D(std::unique_ptr<TextRasterizer> text)
     : text_(std::move(text)), canvas_(image_, *text_) {
-    canvas_.OnChange = [this] { ImageChanged(); };
+    canvas_.OnChange = [this] {
+        // The canvas does not say where it drew; what it draws here are the
+        // axes, which span the image anyway.
+        Written(ImageRect());
+        ImageChanged();
+    };
 }
 
 // ---------------------------------------------------------------- mapping
 
 void Graph2D::SetImageSize(int Width, int Height) {
     image_.SetSize(Width, Height);
+    unshown_ = ImageRect();
 }
 
 void Graph2D::FillImage(std::uint8_t Color) {
@@ -27,6 +33,7 @@ void Graph2D::FillImage(std::uint8_t Color) {
         FetchRow(y);
         std::fill_n(Row, image_.Width(), Color);
     }
+    Written(ImageRect());
 }
 
 void Graph2D::SetWindow(double xMin, double xMax, double yMin, double yMax) {
@@ -84,6 +91,8 @@ double Graph2D::WorldY(std::int32_t SY) const {
 
 void Graph2D::DrawLine(PixelPoint A, PixelPoint B, std::uint8_t Color) {
     if (!image_.Contains(A.x, A.y) || !image_.Contains(B.x, B.y)) return;
+    // Both ends lie inside the image, so their box does too.
+    Written({std::min(A.x, B.x), std::min(A.y, B.y), std::max(A.x, B.x) + 1, std::max(A.y, B.y) + 1});
     long long rowY = -1;
     RasterLine(A, B, [&](long long x, long long y) {
         if (y != rowY) {
@@ -185,11 +194,32 @@ bool Graph2D::SetPoint(std::int32_t X, std::int32_t Y) {
     P1.x = WorldX(X);
     P1.y = WorldY(Y);
     DrawCross(P1, kMarkSize, kMarkIndex);
-    // Only the mark's square can have changed.
-    RepaintImageArea(ScreenX(P1.x) - kMarkSize, ScreenY(P1.y) - kMarkSize, 2 * kMarkSize + 1, 2 * kMarkSize + 1);
+    // The mark's square, and with it anything written earlier that the screen
+    // does not show yet (the start of a curve cut short by a fault). With
+    // nothing else pending that is the square alone: a press stays cheap.
+    const long long cx = ScreenX(P1.x);
+    const long long cy = ScreenY(P1.y);
+    const PixelRect square = Clip(cx - kMarkSize, cy - kMarkSize, cx + kMarkSize + 1, cy + kMarkSize + 1, ImageRect());
+    Repaint(Unite(square, unshown_));
     Points[static_cast<std::size_t>(PointCount)] = P1;
     ++PointCount;
     return true;
+}
+
+// ---------------------------------------------------------------- screen
+
+void Graph2D::AreaShown(PixelRect area) {
+    // What is left over need not be a rectangle: keep the whole until one
+    // repaint covers it.
+    if (area.Contains(unshown_)) unshown_ = {};
+}
+
+void Graph2D::RepaintUnshown() {
+    if (!unshown_.Empty()) Repaint(unshown_);
+}
+
+void Graph2D::Repaint(const PixelRect& area) {
+    if (!area.Empty()) RepaintImageArea(area.left, area.top, area.Width(), area.Height());
 }
 
 }  // namespace lagrange

@@ -9,6 +9,7 @@
 #include "geometry.h"
 #include "palette.h"
 #include "palette_image.h"
+#include "pixel_rect.h"
 #include "text_rasterizer.h"
 
 namespace lagrange {
@@ -60,9 +61,20 @@ public:
 
     // --- point entry ---
     // A press at pixel (X, Y): marks the world point with a cross, repaints at
-    // once and appends the point. Returns false, changing nothing, when all
-    // places are taken.
+    // once (the mark's square and whatever else is not shown yet) and appends
+    // the point. Returns false, changing nothing, when all places are taken.
     bool SetPoint(std::int32_t X, std::int32_t Y);
+
+    // --- keeping the screen up to date ---
+    // The part of the image written since the display last showed it, empty
+    // when the screen is up to date. Pixel writes do not repaint, and a command
+    // cut short by a fault never gets to its repaint: this is what is owed.
+    PixelRect UnshownArea() const { return unshown_; }
+    // The display has just shown this part of the image.
+    void AreaShown(PixelRect area);
+    // Repaints the part not shown yet, if there is one.
+    void RepaintUnshown();
+    PixelRect ImageRect() const { return {0, 0, image_.Width(), image_.Height()}; }
 
     PaletteImage& Image() { return image_; }
     const PaletteImage& Image() const { return image_; }
@@ -100,10 +112,13 @@ protected:
 private:
     void FetchRow(long long y) { Row = image_.RowAddress(static_cast<int>(y)); }
     void TickLabel(long long x, long long y, long long value);
+    void Written(const PixelRect& area) { unshown_ = Unite(unshown_, area); }
+    void Repaint(const PixelRect& area);
 
     std::unique_ptr<TextRasterizer> text_;
     PaletteImage image_;
     Canvas canvas_;
+    PixelRect unshown_;
 };
 
 }  // namespace lagrange

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "fault_guard.h"
 #include "fixed_window.h"
+#include "focus_keeper.h"
 #include "keyboard_use.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
@@ -41,10 +42,16 @@ TControl_Panel::TControl_Panel() : QWidget(nullptr, FixedWindowFlags()) {
     // Tab order: Clear, Draw, Exit.
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
+    // The panel hides while the drawing window is minimised; its focused
+    // button must be the same when it comes back.
+    new FocusKeeper(this);
 
     connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Interpolation(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { ClearImage(); }));
     connect(Button3, &QPushButton::clicked, this, Guarded([this](bool) { Finish(); }));
+    // Runs after Draw's own handler and its error report: a curve cut short by
+    // a fault shows the part drawn before it as soon as the report is closed.
+    connect(Button2, &QPushButton::clicked, this, [this] { Draw2D->RepaintUnshown(); });
 
     RunGuarded([this] { SetDraw2D(); });
     AddKeyboardUse(*this);

@@ -23,6 +23,9 @@ TDraw2D::TDraw2D() : QWidget(nullptr, FixedWindowFlags()), Graph2D(std::make_uni
     Image1 = new ImageView(Image(), Panel1);
     Image1->setGeometry(0, 0, 500, 500);
     Image1->OnMouseDown = Guarded([this](int x, int y) { SetPoint(x, y); });
+    Image1->OnPainted = [this](const QRect& area) {
+        AreaShown({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+    };
     setFixedSize(500, 500);
 }
 

@@ -23,6 +23,11 @@ void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(area, picture.copy(area));
+    // The painter is clipped to the paint region, which need not fill `area`:
+    // tell only what really reached the screen.
+    if (OnPainted) {
+        for (const QRect& painted : event->region()) OnPainted(painted & area);
+    }
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

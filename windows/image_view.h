@@ -19,6 +19,8 @@ public:
     // Called for every mouse press on the image, whatever the button; the second
     // press of a double click counts as a press of its own.
     std::function<void(int x, int y)> OnMouseDown;
+    // Called after a paint with each part of the image it put on the screen.
+    std::function<void(const QRect& area)> OnPainted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

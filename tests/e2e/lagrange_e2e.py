@@ -11,6 +11,12 @@ ImageMagick's `import`.
     lagrange_e2e.py --program PATH placement    windows fitted into small or scaled screens
     lagrange_e2e.py --program PATH keyboard     Enter, Return and Ctrl+Q
     lagrange_e2e.py --program PATH unreachable-display   a display that is not there
+    lagrange_e2e.py --program PATH --curve-pixels HELPER cut-short-curve
+                                                a Draw stopped by a fault: the screen
+                                                against the core's pixels
+    lagrange_e2e.py --program PATH minimise-focus
+                                                the panel's focus across minimise
+                                                and restore (under openbox)
 
 Everything the test starts (Xvfb, the program) is stopped again when it ends,
 whether it passes, fails or is interrupted. On failure the last screenshots
@@ -516,8 +522,8 @@ def check_session(desktop: Desktop, log) -> None:
     # The failed Draw drew nothing.
     wait_for_picture(desktop, image, "after-error-report", same_picture_as(two_marks))
     expect(desktop.program_running(), "the program ended after the error report")
-    # The press repaints the whole picture: a curve left half-drawn in the bitmap
-    # would show up now.
+    # The press repaints whatever the screen does not show yet: a curve left
+    # half-drawn in the bitmap would show up now.
     desktop.click_on_image(*AFTER_ERROR_POINT)
 
     def third_mark_problems(shot: Shot) -> list[str]:
@@ -536,6 +542,171 @@ def check_session(desktop: Desktop, log) -> None:
         raise Failure(f"the program still runs {WAIT:.0f} s after Exit")
     expect(code == 0, f"exit code {code} after Exit")
     log("Exit ok")
+
+
+# --------------------------------------------------------------------------- a curve cut short by a fault
+
+# Presses close together on the left: the polynomial through them climbs beyond
+# the 32-bit pixel range near the left edge, so Draw stops with "Invalid floating
+# point operation." after writing the segments before that sample.
+CROWDED_POINTS = [(20, 250), (28, 200), (36, 260), (44, 230), (52, 250), (60, 240)]
+OUTSIDE_MARK_MARGIN = (499, 499)  # a press here records a point but draws no mark
+
+
+def core_curve_pixels(helper: str, points) -> tuple[str, set]:
+    """The outcome of Draw after these presses and the pixels holding the curve's
+    palette index, as the program's core computes them."""
+    try:
+        done = subprocess.run([helper] + [f"{x},{y}" for x, y in points], capture_output=True, timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{helper}: no answer within {WAIT:.0f} s")
+    if done.returncode != 0:
+        raise Failure(f"{helper}: exit {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
+    lines = done.stdout.decode().splitlines()
+    return lines[0], {tuple(int(v) for v in line.split()) for line in lines[1:]}
+
+
+def plus_problems(shot: Shot, points) -> list[str]:
+    """Marks that are not yet complete plus signs (the marks may overlap)."""
+    missing = [(x, y) for x, y in points
+               if any(shot.at(x + d, y) != MARK or shot.at(x, y + d) != MARK for d in range(-ARM, ARM + 1))]
+    return [f"marks incomplete at {missing}"] if missing else []
+
+
+def check_cut_short_curve(desktop: Desktop, curve_pixels: str, log) -> None:
+    outcome, written = core_curve_pixels(curve_pixels, CROWDED_POINTS)
+    expect(outcome == "Invalid floating point operation", f"the core's Draw ends in {outcome!r}")
+    expect(written, "the core wrote no curve pixel before the fault")
+    log(f"the core writes {len(written)} curve pixels before the fault")
+
+    desktop.start_server()
+    desktop.start_program()
+    image = desktop.wait_for_window("^Interpolation$")
+    desktop.wait_for_window("^Control Panel$")
+    wait_for_picture(desktop, image, "start", start_picture_problems)
+    for x, y in CROWDED_POINTS:
+        desktop.click_on_image(x, y)
+    with_marks = wait_for_picture(desktop, image, "marks", lambda shot: plus_problems(shot, CROWDED_POINTS))
+    expect(not with_marks.where(CURVE), "curve colour before Draw")
+
+    # What the screen must show: the marks picture with exactly the core's
+    # segments drawn over it.
+    rgb = bytearray(with_marks.rgb)
+    for x, y in written:
+        i = 3 * (y * with_marks.width + x)
+        rgb[i:i + 3] = bytes(CURVE)
+    expected = Shot(with_marks.width, with_marks.height, bytes(rgb))
+
+    before = set(desktop.visible_windows())
+    desktop.press_button("Draw")
+    report = desktop.wait_for_window("^Lagrange Interpolation$")
+    expect(report not in before, "the error report is not a new window")
+    wait_for_picture(desktop, report, "error-report", error_icon_problems)
+    desktop.key_on(report, "Return")
+    desktop.wait_gone("^Lagrange Interpolation$")
+    # The segments show as soon as the report is closed.
+    wait_for_picture(desktop, image, "after-report", same_picture_as(expected))
+    log("the segments drawn before the fault show once the report is closed")
+
+    # A press outside the mark margin: a point, no mark, the same picture.
+    desktop.click_on_image(*OUTSIDE_MARK_MARGIN)
+    time.sleep(0.3)
+    expect(desktop.program_running(), "the program ended after the press")
+    problems = same_picture_as(expected)(desktop.capture(image, "after-press"))
+    expect(not problems, f"after the press: {'; '.join(problems)}")
+    log("after a press the screen still shows exactly those segments")
+
+    desktop.press_button("Exit")
+    try:
+        code = desktop.app.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program still runs {WAIT:.0f} s after Exit")
+    expect(code == 0, f"exit code {code} after Exit")
+
+
+# --------------------------------------------------------------------------- focus across minimise and restore
+
+WINDOW_MANAGER = "openbox"  # minimising is the window manager's work; Xvfb alone has none
+FOCUS_ROUNDS = 6
+
+
+def start_window_manager(desktop: Desktop) -> subprocess.Popen:
+    if shutil.which(WINDOW_MANAGER) is None:
+        raise Failure(f"{WINDOW_MANAGER} is not installed (scripts/install-deps installs it)")
+    with open(desktop.workdir / "wm-output.txt", "wb") as output:
+        wm = subprocess.Popen([WINDOW_MANAGER], env=desktop.env, stdin=subprocess.DEVNULL, stdout=output,
+                              stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+
+    def ready():
+        if wm.poll() is not None:
+            raise Failure(f"{WINDOW_MANAGER} ended with {wm.returncode} (see wm-output.txt)")
+        return "window id" in desktop.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+    poll(f"{WINDOW_MANAGER} to manage the screen", ready)
+    return wm
+
+
+def check_minimise_focus(desktop: Desktop, log) -> None:
+    """Minimise and restore the drawing window, activate the panel, Tab, Space:
+    the button after the one focused before the minimise is pressed, every
+    round. The rounds alternate between the focus on Clear (Tab, Space presses
+    Draw: with no points it asks for some) and on Exit (Tab, Space presses
+    Clear: the point entered before goes away). Exit is never pressed."""
+    desktop.start_server()
+    wm = start_window_manager(desktop)
+    try:
+        desktop.start_program()
+        image = desktop.wait_for_window("^Interpolation$")
+        panel = desktop.wait_for_window("^Control Panel$")
+        start = wait_for_picture(desktop, image, "start", start_picture_problems)
+        # xdotool's geometry counts the frame twice under a window manager.
+        origin = dict(line.strip().split(":  ", 1) for line in desktop.run("xwininfo", "-id", image).splitlines()
+                      if line.strip().startswith("Absolute upper-left"))
+        left, top = int(origin["Absolute upper-left X"]), int(origin["Absolute upper-left Y"])
+        log("start-up picture ok")
+
+        def minimise_restore_and_press_next() -> None:
+            desktop.run("xdotool", "windowminimize", "--sync", image)
+            desktop.wait_gone("^Control Panel$")
+            expect(not desktop.visible_windows("^Interpolation$"), "the drawing window is still shown")
+            # Restoring: the window manager maps the drawing window again and the
+            # panel comes back with it. (Waiting for the activation itself can
+            # take long: the panel's return may take the focus first.)
+            desktop.run("xdotool", "windowactivate", image)
+            desktop.wait_for_window("^Interpolation$")
+            expect(desktop.wait_for_window("^Control Panel$") == panel, "another panel came back")
+            desktop.run("xdotool", "windowactivate", "--sync", panel)
+            desktop.key_on(panel, "Tab")
+            desktop.key_on(panel, "space")
+
+        for round_number in range(1, FOCUS_ROUNDS + 1):
+            if round_number % 2 == 1:  # the focus is on Clear
+                minimise_restore_and_press_next()
+                box = desktop.wait_for_window("^Error$")
+                desktop.key_on(box, "Return")
+                desktop.wait_gone("^Error$")
+                desktop.key_on(panel, "Tab")  # on to Exit for the next round
+                log(f"round {round_number}: focus kept on Clear, Tab and Space pressed Draw")
+            else:  # the focus is on Exit
+                # A new place each round: xdotool's --sync waits for the pointer
+                # to move, which it would not do to where it already is.
+                x, y = 100 + 30 * round_number, 100
+                desktop.click(left + x, top + y)
+                wait_for_picture(desktop, image, "point", lambda shot: mark_problems(shot, x, y))
+                minimise_restore_and_press_next()
+                wait_for_picture(desktop, image, "cleared", same_picture_as(start))
+                log(f"round {round_number}: focus kept on Exit, Tab and Space pressed Clear")
+            expect(desktop.program_running(), f"the program ended in round {round_number}")
+
+        # The focus is on Clear: Shift+Tab reaches Exit, which ends the program.
+        desktop.key_on(panel, "shift+Tab")
+        desktop.key_on(panel, "space")
+        try:
+            code = desktop.app.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program still runs {WAIT:.0f} s after Exit")
+        expect(code == 0, f"exit code {code} after Exit")
+    finally:
+        stop(wm)
 
 
 # --------------------------------------------------------------------------- without a display
@@ -719,7 +890,9 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built lagrange-interpolation binary")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
-    parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "unreachable-display"])
+    parser.add_argument("--curve-pixels", help="the built e2e_curve_pixels helper (cut-short-curve)")
+    parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "unreachable-display",
+                                             "cut-short-curve", "minimise-focus"])
     args = parser.parse_args()
 
     # A polite stop (test runner, Ctrl-C) unwinds through the clean-up below.
@@ -736,6 +909,9 @@ def main() -> int:
     if not os.access(args.program, os.X_OK):
         print(f"FAIL: no program at {args.program}", file=sys.stderr)
         return 1
+
+    if args.scenario == "cut-short-curve" and not args.curve_pixels:
+        parser.error("cut-short-curve needs --curve-pixels")
 
     if args.scenario in ("no-display", "unreachable-display"):
         check = check_no_display if args.scenario == "no-display" else check_unreachable_display
@@ -763,8 +939,14 @@ def main() -> int:
         log("PASS")
         return 0
     desktop = Desktop(args.program, workdir)
+    scenarios = {
+        "session": lambda: check_session(desktop, log),
+        "keyboard": lambda: check_keyboard(desktop, log),
+        "cut-short-curve": lambda: check_cut_short_curve(desktop, args.curve_pixels, log),
+        "minimise-focus": lambda: check_minimise_focus(desktop, log),
+    }
     try:
-        (check_keyboard if args.scenario == "keyboard" else check_session)(desktop, log)
+        scenarios[args.scenario]()
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         shutil.rmtree(artifacts, ignore_errors=True)

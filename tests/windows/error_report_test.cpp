@@ -162,6 +162,36 @@ private slots:
         QCOMPARE(draw.PointCount, 7);
         QCOMPARE(dialogs.Count(), 1);
     }
+
+    // The segments written before the fault reach the screen as soon as the
+    // report is closed, and a press afterwards (outside the mark margin, so it
+    // draws nothing) leaves the screen showing the image pixel for pixel.
+    void cutShortCurveIsShownOnceReportIsClosed() {
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QVERIFY(QTest::qWaitForWindowExposed(&draw));
+        for (const QPoint& pixel : wintest::kCrowdedPresses) wintest::SendClick(draw.Image1, pixel);
+        QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+
+        wintest::DialogRecorder dialogs;
+        panel.Button2->click();  // runs Draw and its report; no event is processed after it
+
+        ExpectErrorReport(dialogs, QStringLiteral("Invalid floating point operation."));
+        int usable = 0;
+        const wintest::PixelSet expected = wintest::ExpectedPolyline(draw, 200, &usable);
+        QVERIFY2(usable > 1 && usable < 200, qPrintable(QStringLiteral("%1 usable samples").arg(usable)));
+        const auto changed = wintest::ChangedPixels(before, draw);
+        QVERIFY(!changed.empty());
+        QVERIFY(wintest::Keys(changed) == expected);
+        QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
+        QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+
+        wintest::SendClick(draw.Image1, QPoint(499, 499));
+        QCOMPARE(draw.PointCount, 7);
+        QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+        QCOMPARE(dialogs.Count(), 1);
+    }
 };
 
 QTEST_MAIN(ErrorReportTest)

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "control_panel.h"
+#include "fp_error.h"
+#include "lagrange_curve.h"
 #include "dialog_recorder.h"
 #include "program_under_test.h"
 #include "image_checks.h"
@@ -33,6 +35,18 @@ protected:
             type == QEvent::MouseButtonDblClick) {
             events.append(type);
         }
+        return false;
+    }
+};
+
+// Records the region of every paint a widget receives.
+class PaintLog : public QObject {
+public:
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) regions.append(static_cast<QPaintEvent*>(event)->region());
         return false;
     }
 };
@@ -119,6 +133,54 @@ private slots:
         QCOMPARE(draw.PointCount, 1);
         QCOMPARE(draw.Image().Pixel(150, 330), kMark);
         QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+    }
+
+    void pressRepaintsItsSquareAndWhatIsOwed_data() {
+        QTest::addColumn<bool>("curvePending");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("nothing pending") << false << QPoint(150, 330);
+        QTest::newRow("nothing pending, no mark") << false << QPoint(499, 499);
+        QTest::newRow("curve cut short pending") << true << QPoint(400, 100);
+        QTest::newRow("curve cut short pending, no mark") << true << QPoint(499, 499);
+    }
+
+    // A press paints its mark's square, and only that when the screen is up to
+    // date; the segments of a curve cut short by a fault, which nothing has
+    // shown yet, are painted along with it.
+    void pressRepaintsItsSquareAndWhatIsOwed() {
+        QFETCH(bool, curvePending);
+        QFETCH(QPoint, pixel);
+        wintest::DialogRecorder dialogs;
+        TControl_Panel& panel = Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QVERIFY(QTest::qWaitForWindowExposed(&draw));
+        QRect owed;
+        if (curvePending) {
+            for (const QPoint& at : wintest::kCrowdedPresses) wintest::SendClick(draw.Image1, at);
+            QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+            const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+            // The command's work without its window: the fault ends it before
+            // any repaint, and no report is shown.
+            QVERIFY_THROWS_EXCEPTION(lagrange::FloatingPointError,
+                                     lagrange::ComputeAndDrawCurve(draw, draw.PointCount));
+            for (const auto& [at, index] : wintest::ChangedPixels(before, draw)) {
+                owed |= QRect(at.first, at.second, 1, 1);
+            }
+            QVERIFY(!owed.isEmpty());
+            QVERIFY(!wintest::ScreenMismatch(draw).isEmpty());  // the segments are not on the screen yet
+        }
+        if (!curvePending) QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+
+        PaintLog paints;
+        draw.Image1->installEventFilter(&paints);
+        wintest::SendClick(draw.Image1, pixel);
+        draw.Image1->removeEventFilter(&paints);
+
+        const QRect square = QRect(pixel - QPoint(10, 10), QSize(21, 21)) & draw.Image1->rect();
+        QCOMPARE(paints.regions.size(), 1);
+        QCOMPARE(paints.regions.front(), QRegion(square | owed));
+        QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+        QCOMPARE(dialogs.Count(), 0);
     }
 
     void everyMouseButtonAddsPoint_data() {
