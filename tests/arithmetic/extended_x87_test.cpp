@@ -6,9 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
-#include <set>
-#include <string>
-#include <vector>
+#include <iterator>
 
 #include "fnv_digest.h"
 #include "operand_stream.h"
@@ -43,51 +41,56 @@ std::optional<FloatingPointFault> X87FaultWithoutChannel(Operation operation, co
     return std::nullopt;
 }
 
-// What kind of result the unit delivered: its fault, and the class of the
-// value (zero, subnormal, normal, infinity, NaN) or the ordering.
-std::vector<std::string> ClassesOf(const Outcome& outcome) {
-    std::vector<std::string> classes;
-    if (outcome.fault == FloatingPointFault::InvalidOperation) classes.emplace_back("invalid operation");
-    if (outcome.fault == FloatingPointFault::DivisionByZero) classes.emplace_back("division by zero");
-    if (outcome.fault == FloatingPointFault::Overflow) classes.emplace_back("overflow");
+// Kinds of result the unit delivered: its fault, and the class of the value
+// (zero, subnormal, normal, infinity, NaN) or the ordering. One bit each.
+constexpr const char* kKindNames[] = {"invalid operation", "division by zero", "overflow", "zero", "subnormal",
+                                      "normal", "infinity", "NaN", "less", "equivalent", "greater", "unordered"};
+enum Kind : unsigned {
+    kInvalid = 1u << 0, kDivisionByZero = 1u << 1, kOverflow = 1u << 2, kZero = 1u << 3, kSubnormal = 1u << 4,
+    kNormal = 1u << 5, kInfinity = 1u << 6, kNaN = 1u << 7, kLess = 1u << 8, kEquivalent = 1u << 9,
+    kGreater = 1u << 10, kUnordered = 1u << 11,
+};
+
+unsigned KindsOf(const Outcome& outcome) {
+    unsigned kinds = 0;
+    if (outcome.fault == FloatingPointFault::InvalidOperation) kinds |= kInvalid;
+    if (outcome.fault == FloatingPointFault::DivisionByZero) kinds |= kDivisionByZero;
+    if (outcome.fault == FloatingPointFault::Overflow) kinds |= kOverflow;
     std::uint64_t low = 0;
     for (int i = 7; i >= 0; --i) low = (low << 8) | outcome.bytes[static_cast<std::size_t>(i)];
-    const auto value = [&classes](bool maxExponent, bool zeroExponent, bool fractionZero, bool zero) {
-        if (maxExponent) classes.emplace_back(fractionZero ? "infinity" : "NaN");
-        else if (zero) classes.emplace_back("zero");
-        else if (zeroExponent) classes.emplace_back("subnormal");
-        else classes.emplace_back("normal");
+    const auto value = [](bool maxExponent, bool zeroExponent, bool fractionZero, bool zero) -> unsigned {
+        if (maxExponent) return fractionZero ? kInfinity : kNaN;
+        if (zero) return kZero;
+        return zeroExponent ? kSubnormal : kNormal;
     };
     if (outcome.size == 10) {
         const unsigned exponent = (outcome.bytes[8] | (outcome.bytes[9] << 8)) & 0x7FFFu;
-        value(exponent == 0x7FFF, exponent == 0, (low << 1) == 0, exponent == 0 && low == 0);
+        kinds |= value(exponent == 0x7FFF, exponent == 0, (low << 1) == 0, exponent == 0 && low == 0);
     } else if (outcome.size == 8) {
         const std::uint64_t exponent = (low >> 52) & 0x7FF;
         const std::uint64_t fraction = low & 0x000FFFFFFFFFFFFFu;
-        value(exponent == 0x7FF, exponent == 0, fraction == 0, exponent == 0 && fraction == 0);
+        kinds |= value(exponent == 0x7FF, exponent == 0, fraction == 0, exponent == 0 && fraction == 0);
     } else if (outcome.size == 1) {
-        static constexpr const char* kOrders[] = {"less", "equivalent", "greater", "unordered"};
-        classes.emplace_back(kOrders[outcome.bytes[0] & 3u]);
+        kinds |= kLess << (outcome.bytes[0] & 3u);
     }
-    return classes;
+    return kinds;
 }
 
-// The classes every operation's stream must reach, so that a change to the
+// The kinds every operation's stream must reach, so that a change to the
 // streams cannot quietly drop an edge.
-std::vector<std::string> ExpectedClasses(Operation operation) {
+unsigned ExpectedKinds(Operation operation) {
+    constexpr unsigned kValues = kZero | kSubnormal | kNormal | kInfinity | kNaN;
     switch (operation) {
     case Operation::Add:
     case Operation::Subtract:
-    case Operation::Multiply:
-        return {"invalid operation", "overflow", "zero", "subnormal", "normal", "infinity", "NaN"};
-    case Operation::Divide:
-        return {"invalid operation", "division by zero", "overflow", "zero", "subnormal", "normal", "infinity", "NaN"};
-    case Operation::ToDouble: return {"invalid operation", "overflow", "zero", "subnormal", "normal", "infinity", "NaN"};
-    case Operation::ToInt32: return {"invalid operation"};
-    case Operation::FromDouble: return {"invalid operation", "zero", "normal", "infinity", "NaN"};
-    case Operation::Compare: return {"invalid operation", "less", "equivalent", "greater", "unordered"};
+    case Operation::Multiply: return kInvalid | kOverflow | kValues;
+    case Operation::Divide: return kInvalid | kDivisionByZero | kOverflow | kValues;
+    case Operation::ToDouble: return kInvalid | kOverflow | kValues;
+    case Operation::ToInt32: return kInvalid;
+    case Operation::FromDouble: return kInvalid | kZero | kNormal | kInfinity | kNaN;
+    case Operation::Compare: return kInvalid | kLess | kEquivalent | kGreater | kUnordered;
     }
-    return {};
+    return 0;
 }
 
 class ExtendedAgainstX87 : public ::testing::TestWithParam<Operation> {};
@@ -98,14 +101,14 @@ TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
     FnvDigest digest;
     FnvDigest operandDigest;
     long long mismatches = 0;
-    std::set<std::string> seen;
+    unsigned seen = 0;
     for (long long i = 0; i < kCasesPerOperation; ++i) {
         const Operands operands = stream.Next();
         AddOperandsToDigest(operandDigest, operands);
         const Outcome x87 = X87Outcome(operation, operands);
         Outcome software = SoftwareOutcome(operation, operands);
         AddToDigest(digest, operation, x87);
-        for (std::string& kind : ClassesOf(x87)) seen.insert(std::move(kind));
+        seen |= KindsOf(x87);
         if (!HasFaults(operation)) software.fault = X87FaultWithoutChannel(operation, operands);
         if (software == x87) continue;
         if (++mismatches <= 20) {
@@ -114,8 +117,10 @@ TEST_P(ExtendedAgainstX87, EveryResultBitAndFaultAgree) {
         }
     }
     EXPECT_EQ(mismatches, 0) << NameOf(operation) << ": cases that differ from the x87 unit";
-    for (const std::string& kind : ExpectedClasses(operation)) {
-        EXPECT_TRUE(seen.contains(kind)) << NameOf(operation) << ": no case gives a result of the kind " << kind;
+    for (std::size_t bit = 0; bit < std::size(kKindNames); ++bit) {
+        if ((ExpectedKinds(operation) >> bit & 1u) != 0 && (seen >> bit & 1u) == 0) {
+            ADD_FAILURE() << NameOf(operation) << ": no case gives a result of the kind " << kKindNames[bit];
+        }
     }
     EXPECT_EQ(operandDigest.Value(), CommittedOperandDigest(operation))
         << NameOf(operation) << ": digest of the operands 0x" << std::hex << operandDigest.Value() << ", committed 0x"
