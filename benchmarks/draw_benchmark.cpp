@@ -102,13 +102,15 @@ void BM_DrawCommandX87(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     EnterWave(*graph, n);
     state.SetLabel(DrawOutcome(*graph, n));
+    testing::X87Drawing x87(graph->Image(), *graph);
+    x87.SetWindow(graph->XMin, graph->XMax, graph->YMin, graph->YMax);
     for (auto _ : state) {
         try {
-            x87::ComputeAndDrawCurve(*graph, n);
+            x87.ComputeAndDrawCurve(n);
         } catch (const FloatingPointError&) {
             // Measured up to the fault, as the current code is.
         }
-        benchmark::DoNotOptimize(graph->Image().Bytes().data());
+        benchmark::DoNotOptimize(x87.Image.data());
     }
     state.counters["points"] = n;
 }
