@@ -14,6 +14,7 @@
 #include "draw_digests.h"
 #include "draw_sets.h"
 #include "fnv_digest.h"
+#include "outcome.h"
 #include "x87_draw.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the reference needs long double in the x87 80-bit format");
@@ -25,14 +26,6 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string NameOf(std::optional<FloatingPointFault> fault) {
     return fault ? FloatingPointError::messageFor(*fault) : "no fault";
-}
-
-std::string Hex(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(bits));
-    return text;
 }
 
 // Compares the drawing with the reference; returns false after reporting the
