@@ -6,7 +6,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 
