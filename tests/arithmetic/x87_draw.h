@@ -3,10 +3,10 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
+#include "fault_of.h"
 #include "fp_error.h"
 #include "geometry.h"
 #include "graph2d.h"
@@ -51,16 +51,5 @@ private:
     void DrawCross(WorldPoint P, std::uint8_t Size, std::uint8_t Color);
     void DrawCurve(std::span<const WorldPoint> Pts, std::uint8_t Color);
 };
-
-// Runs an action on the reference and returns the fault it raised, if any.
-template <typename Action>
-std::optional<FloatingPointFault> FaultOf(Action&& action) {
-    try {
-        action();
-    } catch (const FloatingPointError& error) {
-        return error.fault();
-    }
-    return std::nullopt;
-}
 
 }  // namespace lagrange::testing

@@ -9,22 +9,14 @@
 
 #include "extended.h"
 #include "extended_values.h"
+#include "fault_of.h"
 #include "fp_error.h"
 
 namespace lagrange {
 namespace {
 
 using namespace testvalues;
-
-template <typename F>
-std::optional<FloatingPointFault> FaultOf(F&& f) {
-    try {
-        f();
-    } catch (const FloatingPointError& error) {
-        return error.fault();
-    }
-    return std::nullopt;
-}
+using testing::FaultOf;
 
 TEST(Extended, KnownResultsBitForBit) {
     struct Case {

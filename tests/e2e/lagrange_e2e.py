@@ -415,6 +415,18 @@ def error_icon_problems(shot: Shot) -> list[str]:
     return [] if red >= 50 else [f"no red error icon ({red} red pixels)"]
 
 
+def draw_into_error_report(desktop: Desktop, close_key: str) -> None:
+    """Presses Draw, which must fail with the error report (a new window with
+    the error icon), and closes the report with the key."""
+    before = set(desktop.visible_windows())
+    desktop.press_button("Draw")
+    report = desktop.wait_for_window("^Lagrange Interpolation$")
+    expect(report not in before, "the error report is not a new window")
+    wait_for_picture(desktop, report, "error-report", error_icon_problems)
+    desktop.key_on(report, close_key)
+    desktop.wait_gone("^Lagrange Interpolation$")
+
+
 def wait_for_picture(desktop: Desktop, window: str, kind: str, problems_of) -> Shot:
     """Photographs the window until problems_of(shot) reports nothing."""
     def attempt():
@@ -512,13 +524,7 @@ def check_session(desktop: Desktop, log) -> None:
         desktop.click_on_image(x, y, button)
     two_marks = wait_for_picture(desktop, image, "same-column-marks",
                                  lambda shot: marks_problems(shot, SAME_COLUMN_POINTS))
-    before = set(desktop.visible_windows())
-    desktop.press_button("Draw")
-    report = desktop.wait_for_window("^Lagrange Interpolation$")
-    expect(report not in before, "the error report is not a new window")
-    wait_for_picture(desktop, report, "error-report", error_icon_problems)
-    desktop.key_on(report, "Escape")
-    desktop.wait_gone("^Lagrange Interpolation$")
+    draw_into_error_report(desktop, "Escape")
     # The failed Draw drew nothing.
     wait_for_picture(desktop, image, "after-error-report", same_picture_as(two_marks))
     expect(desktop.program_running(), "the program ended after the error report")
@@ -597,13 +603,7 @@ def check_cut_short_curve(desktop: Desktop, curve_pixels: str, log) -> None:
         rgb[i:i + 3] = bytes(CURVE)
     expected = Shot(with_marks.width, with_marks.height, bytes(rgb))
 
-    before = set(desktop.visible_windows())
-    desktop.press_button("Draw")
-    report = desktop.wait_for_window("^Lagrange Interpolation$")
-    expect(report not in before, "the error report is not a new window")
-    wait_for_picture(desktop, report, "error-report", error_icon_problems)
-    desktop.key_on(report, "Return")
-    desktop.wait_gone("^Lagrange Interpolation$")
+    draw_into_error_report(desktop, "Return")
     # The segments show as soon as the report is closed.
     wait_for_picture(desktop, image, "after-report", same_picture_as(expected))
     log("the segments drawn before the fault show once the report is closed")
