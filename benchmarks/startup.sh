@@ -21,7 +21,7 @@ runs="${RUNS:-10}"
 warmup="${WARMUP:-3}"
 memory_runs="${MEMORY_RUNS:-9}"
 
-program="$build/windows/lagrange-interpolation"
+program="$build/qt/lagrange-interpolation"
 bare="$build/benchmarks/bare_windows"
 probe="$build/benchmarks/libquit_when_shown.so"
 for file in "$program" "$bare" "$probe"; do
