@@ -3,12 +3,11 @@
 #include <QApplication>
 
 #include "dialogs.h"
-#include "fault_guard.h"
 #include "fixed_window.h"
 #include "focus_keeper.h"
 #include "keyboard_use.h"
-#include "lagrange_curve.h"
-#include "start_picture.h"
+#include "layout.h"
+#include "qt_text_rasterizer.h"
 
 namespace lagrange::ui {
 
@@ -20,45 +19,48 @@ QFont PanelFont(int pixelSize) {
     return font;
 }
 
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
-TControl_Panel::TControl_Panel() : QWidget(nullptr, FixedWindowFlags()) {
-    setWindowTitle(QStringLiteral("Control Panel"));
-    setFont(PanelFont(11));
-    move(5, 83);
-    setFixedSize(271, 111);
+TControl_Panel::TControl_Panel()
+    : QWidget(nullptr, FixedWindowFlags()), program_(*this, std::make_unique<QtTextRasterizer>()) {
+    setWindowTitle(ToQString(app::kPanelTitle));
+    setFont(PanelFont(app::kPanelFontPixels));
+    move(app::kPanelFrame.left, app::kPanelFrame.top);
+    setFixedSize(app::kPanelClient.width, app::kPanelClient.height);
 
-    Button2 = new QPushButton(QStringLiteral("Draw"), this);
-    Button2->setGeometry(7, 7, 59, 26);
-    Button1 = new QPushButton(QStringLiteral("Clear"), this);
-    Button1->setGeometry(72, 7, 60, 26);
-    Button3 = new QPushButton(QStringLiteral("Exit"), this);
-    Button3->setGeometry(137, 7, 65, 26);
-    StaticText1 = new QLabel(QStringLiteral("Set Points by Mouse"), this);
-    StaticText1->setFont(PanelFont(15));
-    StaticText1->move(26, 46);
+    for (const app::ButtonLayout& layout : app::kButtons) {
+        auto* button = new QPushButton(ToQString(layout.caption), this);
+        button->setGeometry(layout.place.left, layout.place.top, layout.place.width, layout.place.height);
+        const app::Button which = layout.button;
+        connect(button, &QPushButton::clicked, this, [this, which] { program_.Click(which); });
+        switch (which) {
+        case app::Button::Draw: Button2 = button; break;
+        case app::Button::Clear: Button1 = button; break;
+        case app::Button::Exit: Button3 = button; break;
+        }
+    }
+    StaticText1 = new QLabel(ToQString(app::kPanelText), this);
+    StaticText1->setFont(PanelFont(app::kPanelTextFontPixels));
+    StaticText1->move(app::kPanelTextPlace.left, app::kPanelTextPlace.top);
     StaticText1->adjustSize();  // the label grows with its text rather than cut it
 
-    // Tab order: Clear, Draw, Exit.
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
+    for (std::size_t i = 1; i < app::kTabOrder.size(); ++i) {
+        setTabOrder(ButtonFor(app::kTabOrder[i - 1]), ButtonFor(app::kTabOrder[i]));
+    }
     // The panel hides while the drawing window is minimised; its focused
     // button must be the same when it comes back.
     new FocusKeeper(this);
 
-    connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Interpolation(); }));
-    connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { ClearImage(); }));
-    connect(Button3, &QPushButton::clicked, this, Guarded([this](bool) { Finish(); }));
-    // Runs after Draw's own handler and its error report: a curve cut short by
-    // a fault shows the part drawn before it as soon as the report is closed.
-    connect(Button2, &QPushButton::clicked, this, [this] { Draw2D->RepaintUnshown(); });
-
-    RunGuarded([this] { SetDraw2D(); });
+    program_.Start();
     AddKeyboardUse(*this);
 
     // The panel opens after the drawing window and is the active one.
     show();
-    Button1->setFocus();
+    ButtonFor(app::kFirstFocus)->setFocus();
     raise();
     activateWindow();
 }
@@ -68,37 +70,43 @@ TControl_Panel::~TControl_Panel() {
     Draw2D.reset();
 }
 
-void TControl_Panel::SetDraw2D() {
-    Draw2D = std::make_unique<TDraw2D>();
-    Draw2D->AddCompanion(this);
-    Draw2D->SetImageSize(kImageWidth, kImageHeight);
-    Draw2D->FillImage(kBackgroundIndex);
-    Draw2D->setWindowTitle(QStringLiteral("Interpolation"));
-    Draw2D->show();
-    SetStartWindow(*Draw2D);
-    DrawAxes(*Draw2D);
-    Draw2D->PointCount = 0;
-}
-
-void TControl_Panel::Interpolation() {
-    const int N = Draw2D->PointCount;
-    if (N == 0) {
-        ShowNoPointsMessage();
-        return;
+QPushButton* TControl_Panel::ButtonFor(app::Button button) const {
+    switch (button) {
+    case app::Button::Draw: return Button2;
+    case app::Button::Clear: return Button1;
+    case app::Button::Exit: return Button3;
     }
-    ComputeAndDrawCurve(*Draw2D, N);
-    Draw2D->RepaintImage();
+    return Button1;
 }
 
-void TControl_Panel::ClearImage() {
-    Draw2D->FillImage(kBackgroundIndex);
-    DrawAxes(*Draw2D);
-    Draw2D->PointCount = 0;
+void TControl_Panel::CreateDrawingWindow(int width, int height) {
+    Draw2D = std::make_unique<TDraw2D>(program_, width, height);
+    Draw2D->AddCompanion(this);
 }
 
-void TControl_Panel::Finish() {
+void TControl_Panel::ShowDrawingWindow(std::string_view title) {
+    Draw2D->setWindowTitle(ToQString(title));
+    Draw2D->show();
+}
+
+void TControl_Panel::HideDrawingWindow() {
     Draw2D->hide();
-    QCoreApplication::exit(0);
+}
+
+void TControl_Panel::RepaintNow(PixelRect area) {
+    Draw2D->Image1->repaint(area.left, area.top, area.Width(), area.Height());
+}
+
+void TControl_Panel::RepaintSoon() {
+    if (Draw2D) Draw2D->Image1->update();
+}
+
+void TControl_Panel::ShowMessage(const app::Message& message) {
+    ShowMessageBox(ToQString(message.caption), ToQString(message.text));
+}
+
+void TControl_Panel::EndProgram(int exitCode) {
+    QCoreApplication::exit(exitCode);
 }
 
 }  // namespace lagrange::ui

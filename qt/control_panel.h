@@ -4,33 +4,47 @@
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
+#include <string_view>
 
 #include "draw2d_window.h"
+#include "program.h"
+#include "shell.h"
 
 namespace lagrange::ui {
 
-// The control panel with Draw, Clear and Exit. Creating it creates the drawing
-// window, which opens first and is the program's main window.
-class TControl_Panel : public QWidget {
+// The control panel with Draw, Clear and Exit, and the Qt shell of the
+// program: it makes the windows and does what the program asks of its shell.
+// Creating it creates the drawing window, which opens first and is the
+// program's main window.
+class TControl_Panel : public QWidget, public app::Shell {
     Q_OBJECT
 public:
     TControl_Panel();
     ~TControl_Panel() override;
 
-    // Creation handler: builds the drawing window and its start-up picture.
-    void SetDraw2D();
-    // Draw: the interpolating polynomial through the entered points.
-    void Interpolation();
-    // Clear: the start-up picture again, with no points.
-    void ClearImage();
-    // Exit: hides the drawing window and ends the program.
-    void Finish();
+    app::Program& Program() { return program_; }
+    // The drawing: image, world window, points and curve.
+    Graph2D& Drawing() { return program_.Drawing(); }
 
     std::unique_ptr<TDraw2D> Draw2D;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QLabel* StaticText1 = nullptr;
+
+    // --- app::Shell ---
+    void CreateDrawingWindow(int width, int height) override;
+    void ShowDrawingWindow(std::string_view title) override;
+    void HideDrawingWindow() override;
+    void RepaintNow(PixelRect area) override;
+    void RepaintSoon() override;
+    void ShowMessage(const app::Message& message) override;
+    void EndProgram(int exitCode) override;
+
+private:
+    QPushButton* ButtonFor(app::Button button) const;
+
+    app::Program program_;
 };
 
 }  // namespace lagrange::ui

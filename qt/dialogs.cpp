@@ -12,14 +12,6 @@ DialogObserver& Observer() {
     return observer;
 }
 
-// A box with a single OK button that answers Enter and Esc alike.
-void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    ShowModal(box);
-}
-
 }  // namespace
 
 void SetDialogObserver(DialogObserver observer) {
@@ -31,17 +23,11 @@ int ShowModal(QMessageBox& box) {
     return box.exec();
 }
 
-QString ApplicationTitle() {
-    return QStringLiteral("Lagrange Interpolation");
-}
-
-void ShowErrorReport(const QString& message) {
-    ShowOkBox(QMessageBox::Critical, ApplicationTitle(), message + QLatin1Char('.'));
-}
-
-void ShowNoPointsMessage() {
-    // No parent: the box is centred on the screen, not on a window.
-    ShowOkBox(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Set Points by Mouse!"));
+void ShowMessageBox(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    ShowModal(box);
 }
 
 }  // namespace lagrange::ui

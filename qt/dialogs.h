@@ -14,14 +14,9 @@ void SetDialogObserver(DialogObserver observer);
 
 int ShowModal(QMessageBox& box);
 
-// The application's title, shown as the caption of its error report.
-QString ApplicationTitle();
-
-// The report of a fault that ended a command: the message with a full stop, an
-// error icon and an OK button, captioned with the application's title.
-void ShowErrorReport(const QString& message);
-
-// "Set Points by Mouse!": Draw was asked for with no points.
-void ShowNoPointsMessage();
+// A message of the program: an error icon and a single OK button that answers
+// Enter and Esc alike. No parent: the box is centred on the screen, not on a
+// window.
+void ShowMessageBox(const QString& caption, const QString& text);
 
 }  // namespace lagrange::ui

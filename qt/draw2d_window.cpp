@@ -1,61 +1,41 @@
 #include "draw2d_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEvent>
 
-#include "fault_guard.h"
 #include "fixed_window.h"
-#include "qt_text_rasterizer.h"
+#include "layout.h"
 
 namespace lagrange::ui {
 
-TDraw2D::TDraw2D() : QWidget(nullptr, FixedWindowFlags()), Graph2D(std::make_unique<QtTextRasterizer>()) {
-    setWindowTitle(QStringLiteral("2D - Curves"));
+TDraw2D::TDraw2D(app::Program& program, int width, int height)
+    : QWidget(nullptr, FixedWindowFlags()), program_(program) {
+    setWindowTitle(QString::fromUtf8(app::kDrawingFirstTitle.data(),
+                                     static_cast<qsizetype>(app::kDrawingFirstTitle.size())));
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     setAutoFillBackground(true);
-    move(311, 91);
+    move(app::kDrawingFrame.left, app::kDrawingFrame.top);
 
     Panel1 = new QFrame(this);
-    Panel1->setGeometry(0, 0, 500, 500);
-    Image1 = new ImageView(Image(), Panel1);
-    Image1->setGeometry(0, 0, 500, 500);
-    Image1->OnMouseDown = Guarded([this](int x, int y) { SetPoint(x, y); });
+    Panel1->setGeometry(0, 0, width, height);
+    Image1 = new ImageView(program_.Drawing().Image(), Panel1);
+    Image1->setGeometry(0, 0, width, height);
+    Image1->OnMouseDown = [this](int x, int y) { program_.Press(x, y); };
     Image1->OnPainted = [this](const QRect& area) {
-        AreaShown({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+        program_.Painted({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
     };
-    setFixedSize(500, 500);
-}
-
-void TDraw2D::SetImageSize(int Width, int Height) {
-    Graph2D::SetImageSize(Width, Height);
-    Panel1->setFixedSize(Width, Height);
-    Image1->setFixedSize(Width, Height);
-    setFixedSize(Width, Height);
-    show();
+    setFixedSize(width, height);
 }
 
 void TDraw2D::AddCompanion(QWidget* window) {
     companions_.append(window);
 }
 
-void TDraw2D::RepaintImage() {
-    Image1->repaint();
-}
-
-void TDraw2D::RepaintImageArea(int left, int top, int width, int height) {
-    Image1->repaint(left, top, width, height);
-}
-
-void TDraw2D::ImageChanged() {
-    Image1->update();
-}
-
 void TDraw2D::closeEvent(QCloseEvent* event) {
     event->accept();
-    QCoreApplication::exit(0);
+    program_.DrawingWindowClosed();
 }
 
 void TDraw2D::changeEvent(QEvent* event) {

@@ -5,7 +5,7 @@
 #include <QShortcut>
 
 #include "control_panel.h"
-#include "fault_guard.h"
+#include "layout.h"
 
 namespace lagrange::ui {
 
@@ -20,15 +20,15 @@ void AddKeyboardUse(TControl_Panel& panel) {
     for (QWidget* window : windows) {
         if (window == nullptr) continue;
         auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
-        QObject::connect(quit, &QShortcut::activated, &panel, Guarded([&panel] { panel.Finish(); }));
+        QObject::connect(quit, &QShortcut::activated, &panel, [&panel] { panel.Program().Click(app::Button::Exit); });
     }
 
     if (panel.Draw2D != nullptr) {
         ImageView* drawing = panel.Draw2D->Image1;
-        drawing->setAccessibleName(QStringLiteral("Interpolation drawing"));
-        drawing->setAccessibleDescription(
-            QStringLiteral("x from -5 to 5 and y from -6 to 6. Every mouse press adds a point; Draw on the "
-                           "control panel draws the polynomial through the points, Clear starts again."));
+        drawing->setAccessibleName(QString::fromUtf8(app::kDrawingName.data(),
+                                                     static_cast<qsizetype>(app::kDrawingName.size())));
+        drawing->setAccessibleDescription(QString::fromUtf8(
+            app::kDrawingDescription.data(), static_cast<qsizetype>(app::kDrawingDescription.size())));
     }
 }
 

@@ -27,7 +27,7 @@ struct Reference {
     long double value = 0;
     long double scale = 0;
 };
-Reference LagrangeReference(const TDraw2D& draw, int n, double x) {
+Reference LagrangeReference(const lagrange::Graph2D& draw, int n, double x) {
     Reference result;
     for (int i = 0; i < n; ++i) {
         long double basis = 1;
@@ -43,7 +43,7 @@ Reference LagrangeReference(const TDraw2D& draw, int n, double x) {
     return result;
 }
 
-bool SampleInside(const TDraw2D& draw, int j) {
+bool SampleInside(const lagrange::Graph2D& draw, int j) {
     const int x = draw.ScreenX(draw.Curve[j].x);
     const int y = draw.ScreenY(draw.Curve[j].y);
     return x >= 0 && x < 500 && y >= 0 && y < 500;
@@ -74,19 +74,20 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         Press(draw, {QPoint(250, 150)});
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         QCOMPARE(dialogs.Count(), 0);
 
-        QVERIFY(draw.Step == 0.05);
-        QVERIFY(draw.Curve[0].x == -5.0);
-        QVERIFY2(draw.Curve[100].x == -9.395262345890387e-15, qPrintable(QString::number(draw.Curve[100].x, 'g', 17)));
-        QVERIFY2(draw.Curve[199].x == 4.9499999999999815, qPrintable(QString::number(draw.Curve[199].x, 'g', 17)));
+        QVERIFY(graph.Step == 0.05);
+        QVERIFY(graph.Curve[0].x == -5.0);
+        QVERIFY2(graph.Curve[100].x == -9.395262345890387e-15, qPrintable(QString::number(graph.Curve[100].x, 'g', 17)));
+        QVERIFY2(graph.Curve[199].x == 4.9499999999999815, qPrintable(QString::number(graph.Curve[199].x, 'g', 17)));
         const int firstColumns[] = {0, 2, 5, 7, 10, 12};
-        for (int j = 0; j < 6; ++j) QCOMPARE(draw.ScreenX(draw.Curve[j].x), firstColumns[j]);
-        QCOMPARE(draw.ScreenX(draw.Curve[197].x), 492);
-        QCOMPARE(draw.ScreenX(draw.Curve[198].x), 495);
-        QCOMPARE(draw.ScreenX(draw.Curve[199].x), 497);
+        for (int j = 0; j < 6; ++j) QCOMPARE(graph.ScreenX(graph.Curve[j].x), firstColumns[j]);
+        QCOMPARE(graph.ScreenX(graph.Curve[197].x), 492);
+        QCOMPARE(graph.ScreenX(graph.Curve[198].x), 495);
+        QCOMPARE(graph.ScreenX(graph.Curve[199].x), 497);
     }
 
     void drawsPolylineOfSamples_data() {
@@ -113,31 +114,32 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         Press(draw, presses);
         const int n = static_cast<int>(presses.size());
-        QCOMPARE(draw.PointCount, n);
-        const auto points = draw.Points;
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        QCOMPARE(graph.PointCount, n);
+        const auto points = graph.Points;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         QCOMPARE(dialogs.Count(), 0);
 
         // The samples follow the polynomial through the points, within six-byte rounding.
         for (int j = 0; j < kSamples; ++j) {
-            const Reference reference = LagrangeReference(draw, n, draw.Curve[j].x);
-            const long double error = std::fabs(draw.Curve[j].y - reference.value);
+            const Reference reference = LagrangeReference(graph, n, graph.Curve[j].x);
+            const long double error = std::fabs(graph.Curve[j].y - reference.value);
             QVERIFY2(error <= 1e-9L * (1 + reference.scale),
                      qPrintable(QStringLiteral("sample %1: %2 instead of %3")
                                     .arg(j)
-                                    .arg(draw.Curve[j].y, 0, 'g', 17)
+                                    .arg(graph.Curve[j].y, 0, 'g', 17)
                                     .arg(static_cast<double>(reference.value), 0, 'g', 17)));
         }
         bool someOutside = false;
-        for (int j = 0; j < kSamples; ++j) someOutside = someOutside || !SampleInside(draw, j);
+        for (int j = 0; j < kSamples; ++j) someOutside = someOutside || !SampleInside(graph, j);
         QCOMPARE(someOutside, leavesImage);
 
-        const auto changed = wintest::ChangedPixels(before, draw);
-        const wintest::PixelSet expected = wintest::ExpectedPolyline(draw, kSamples);
+        const auto changed = wintest::ChangedPixels(before, graph);
+        const wintest::PixelSet expected = wintest::ExpectedPolyline(graph, kSamples);
         QVERIFY(!expected.empty());
         QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
         const wintest::PixelSet drawn = wintest::Keys(changed);
@@ -147,12 +149,12 @@ private slots:
         for (const auto& [x, y] : drawn) {
             QVERIFY2(expected.count({x, y}) != 0, qPrintable(QStringLiteral("(%1,%2) is off the curve").arg(x).arg(y)));
         }
-        QCOMPARE(draw.PointCount, n);
-        QVERIFY(draw.Points == points);
+        QCOMPARE(graph.PointCount, n);
+        QVERIFY(graph.Points == points);
 
-        const std::vector<std::uint8_t> afterFirst = wintest::ImageBytes(draw);
+        const std::vector<std::uint8_t> afterFirst = wintest::ImageBytes(graph);
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
-        QVERIFY(wintest::ImageBytes(draw) == afterFirst);
+        QVERIFY(wintest::ImageBytes(graph) == afterFirst);
         QCOMPARE(dialogs.Count(), 0);
     }
 
@@ -160,14 +162,15 @@ private slots:
     void curveIsShownAtOnce() {
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         Press(draw, {QPoint(100, 300), QPoint(250, 150), QPoint(400, 300)});
         QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
         panel.Button2->click();  // runs the command; no event is processed after it
 
-        QVERIFY(wintest::ImageBytes(draw) != before);
+        QVERIFY(wintest::ImageBytes(graph) != before);
         QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
     }
 
@@ -185,17 +188,18 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         if (!earlierPresses.isEmpty()) {
             Press(draw, earlierPresses);
             QTest::mouseClick(panel.Button2, Qt::LeftButton);
             QTest::mouseClick(panel.Button1, Qt::LeftButton);
             QCOMPARE(dialogs.Count(), 0);
-            QCOMPARE(draw.PointCount, 0);
-            QCOMPARE(draw.ScreenX(draw.Points[0].x), earlierPresses[0].x());
+            QCOMPARE(graph.PointCount, 0);
+            QCOMPARE(graph.ScreenX(graph.Points[0].x), earlierPresses[0].x());
         }
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
-        const auto points = draw.Points;
-        const auto curve = draw.Curve;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
+        const auto points = graph.Points;
+        const auto curve = graph.Curve;
 
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
 
@@ -209,10 +213,10 @@ private slots:
         QVERIFY(box.okIsEscape);
         QVERIFY(!box.hasParent);  // centred on the screen, not on a window
 
-        QVERIFY(wintest::ImageBytes(draw) == before);
-        QCOMPARE(draw.PointCount, 0);
-        QVERIFY(draw.Points == points);
-        QVERIFY(draw.Curve == curve);
+        QVERIFY(wintest::ImageBytes(graph) == before);
+        QCOMPARE(graph.PointCount, 0);
+        QVERIFY(graph.Points == points);
+        QVERIFY(graph.Curve == curve);
         QVERIFY(panel.isVisible());
         QVERIFY(draw.isVisible());
     }

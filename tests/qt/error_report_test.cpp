@@ -8,7 +8,6 @@
 #include "control_panel.h"
 #include "dialog_recorder.h"
 #include "program_under_test.h"
-#include "fault_guard.h"
 #include "fp_error.h"
 #include "image_checks.h"
 #include "mouse_input.h"
@@ -48,31 +47,6 @@ private slots:
 
     void cleanup() { program_.Stop(); }
 
-    void faultInGuardedHandlerIsReported_data() {
-        QTest::addColumn<lagrange::FloatingPointFault>("fault");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("division by zero") << FloatingPointFault::DivisionByZero
-                                          << QStringLiteral("Floating point division by zero.");
-        QTest::newRow("invalid operation") << FloatingPointFault::InvalidOperation
-                                           << QStringLiteral("Invalid floating point operation.");
-        QTest::newRow("overflow") << FloatingPointFault::Overflow << QStringLiteral("Floating point overflow.");
-    }
-
-    // A fault thrown inside a guarded handler ends the handler, shows the
-    // report with a full stop, and the guard returns normally.
-    void faultInGuardedHandlerIsReported() {
-        QFETCH(lagrange::FloatingPointFault, fault);
-        QFETCH(QString, text);
-        wintest::DialogRecorder dialogs;
-        bool handlerFinished = false;
-        QVERIFY_THROWS_NO_EXCEPTION(lagrange::ui::RunGuarded([&] {
-            throw FloatingPointError(fault);
-            handlerFinished = true;  // never reached
-        }));
-        QVERIFY(!handlerFinished);
-        ExpectErrorReport(dialogs, text);
-    }
-
     void drawWithEqualAbscissaeReportsFault_data() {
         QTest::addColumn<QList<QPoint>>("clicks");
         QTest::addColumn<QList<QPoint>>("doubleClicks");
@@ -98,24 +72,25 @@ private slots:
         QFETCH(QString, text);
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         {
             wintest::DialogRecorder dialogs;
             for (const QPoint& pixel : clicks) wintest::ClickAt(draw.Image1, pixel);
             for (const QPoint& pixel : doubleClicks) QTest::mouseDClick(draw.Image1, Qt::LeftButton, {}, pixel);
             const int n = static_cast<int>(clicks.size() + 2 * doubleClicks.size());
-            QCOMPARE(draw.PointCount, n);
-            const auto points = draw.Points;
-            const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+            QCOMPARE(graph.PointCount, n);
+            const auto points = graph.Points;
+            const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
             QTest::mouseClick(panel.Button2, Qt::LeftButton);
 
             ExpectErrorReport(dialogs, text);
-            QVERIFY(wintest::ImageBytes(draw) == before);
-            QCOMPARE(draw.PointCount, n);
-            QVERIFY(draw.Points == points);
+            QVERIFY(wintest::ImageBytes(graph) == before);
+            QCOMPARE(graph.PointCount, n);
+            QVERIFY(graph.Points == points);
 
             QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(420, 420));
-            QCOMPARE(draw.PointCount, n + 1);
+            QCOMPARE(graph.PointCount, n + 1);
             QCOMPARE(dialogs.Count(), 1);
         }
         QVERIFY(panel.isVisible());
@@ -125,12 +100,12 @@ private slots:
         QTest::mouseClick(panel.Button1, Qt::LeftButton);
         wintest::ClickAt(draw.Image1, QPoint(100, 350));
         wintest::ClickAt(draw.Image1, QPoint(400, 150));
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         QCOMPARE(dialogs.Count(), 0);
-        const auto changed = wintest::ChangedPixels(before, draw);
+        const auto changed = wintest::ChangedPixels(before, graph);
         QVERIFY(!changed.empty());
-        QVERIFY(wintest::Keys(changed) == wintest::ExpectedPolyline(draw, 200));
+        QVERIFY(wintest::Keys(changed) == wintest::ExpectedPolyline(graph, 200));
         QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
     }
 
@@ -141,25 +116,26 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         for (int k = 0; k < 6; ++k) wintest::ClickAt(draw.Image1, QPoint(20 + 10 * k, k % 2 == 0 ? 350 : 150));
-        const auto points = draw.Points;
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        const auto points = graph.Points;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
 
         ExpectErrorReport(dialogs, QStringLiteral("Invalid floating point operation."));
         int usable = 0;
-        const wintest::PixelSet expected = wintest::ExpectedPolyline(draw, 200, &usable);
+        const wintest::PixelSet expected = wintest::ExpectedPolyline(graph, 200, &usable);
         QVERIFY2(usable > 1 && usable < 200, qPrintable(QStringLiteral("%1 usable samples").arg(usable)));
         QVERIFY(!expected.empty());
-        const auto changed = wintest::ChangedPixels(before, draw);
+        const auto changed = wintest::ChangedPixels(before, graph);
         QVERIFY(wintest::Keys(changed) == expected);
         QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
-        QCOMPARE(draw.PointCount, 6);
-        QVERIFY(draw.Points == points);
+        QCOMPARE(graph.PointCount, 6);
+        QVERIFY(graph.Points == points);
 
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 300));
-        QCOMPARE(draw.PointCount, 7);
+        QCOMPARE(graph.PointCount, 7);
         QCOMPARE(dialogs.Count(), 1);
     }
 
@@ -169,26 +145,27 @@ private slots:
     void cutShortCurveIsShownOnceReportIsClosed() {
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         for (const QPoint& pixel : wintest::kCrowdedPresses) wintest::SendClick(draw.Image1, pixel);
         QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
         wintest::DialogRecorder dialogs;
         panel.Button2->click();  // runs Draw and its report; no event is processed after it
 
         ExpectErrorReport(dialogs, QStringLiteral("Invalid floating point operation."));
         int usable = 0;
-        const wintest::PixelSet expected = wintest::ExpectedPolyline(draw, 200, &usable);
+        const wintest::PixelSet expected = wintest::ExpectedPolyline(graph, 200, &usable);
         QVERIFY2(usable > 1 && usable < 200, qPrintable(QStringLiteral("%1 usable samples").arg(usable)));
-        const auto changed = wintest::ChangedPixels(before, draw);
+        const auto changed = wintest::ChangedPixels(before, graph);
         QVERIFY(!changed.empty());
         QVERIFY(wintest::Keys(changed) == expected);
         QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kCurve});
         QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
 
         wintest::SendClick(draw.Image1, QPoint(499, 499));
-        QCOMPARE(draw.PointCount, 7);
+        QCOMPARE(graph.PointCount, 7);
         QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
         QCOMPARE(dialogs.Count(), 1);
     }

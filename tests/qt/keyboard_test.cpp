@@ -79,9 +79,9 @@ private slots:
         QVERIFY(started);
         TControl_Panel& panel = *started;
         QTest::mouseClick(panel.Draw2D->Image1, Qt::LeftButton, {}, QPoint(100, 100));
-        QCOMPARE(panel.Draw2D->PointCount, 1);
+        QCOMPARE(panel.Drawing().PointCount, 1);
         Type(panel, key);
-        QCOMPARE(panel.Draw2D->PointCount, 0);
+        QCOMPARE(panel.Drawing().PointCount, 0);
         QCOMPARE(dialogs.Count(), 0);
     }
 

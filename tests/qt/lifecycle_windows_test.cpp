@@ -67,6 +67,7 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
@@ -79,7 +80,7 @@ private slots:
             panelVisibleAfterwards = panel.isVisible();
             drawingVisibleAfterwards = draw.isVisible();
             QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(200, 200));
-            pointsAfterPress = draw.PointCount;
+            pointsAfterPress = graph.PointCount;
             QCoreApplication::exit(kEndedByTest);
         });
         QCOMPARE(wintest::RunEventLoop(), kEndedByTest);
@@ -87,7 +88,7 @@ private slots:
         QVERIFY(!panelVisibleAfterwards);
         QVERIFY(drawingVisibleAfterwards);
         QCOMPARE(pointsAfterPress, 1);
-        QCOMPARE(draw.Image().Pixel(200, 200), std::uint8_t{2});  // the mark
+        QCOMPARE(draw.Drawing().Image().Pixel(200, 200), std::uint8_t{2});  // the mark
 
         QTimer::singleShot(0, &draw, [&] { draw.close(); });
         QCOMPARE(wintest::RunEventLoop(), 0);

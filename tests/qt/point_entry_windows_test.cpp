@@ -94,21 +94,22 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        lagrange::Graph2D& graph = panel.Drawing();
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
         wintest::ClickAt(draw.Image1, pixel);
 
-        QCOMPARE(draw.PointCount, 1);
-        const lagrange::WorldPoint point = draw.Points[0];
+        QCOMPARE(graph.PointCount, 1);
+        const lagrange::WorldPoint point = graph.Points[0];
         if (pinned) {
             // Exactly, not within a tolerance.
             QVERIFY2(point.x == world.x() && point.y == world.y(),
                      qPrintable(QStringLiteral("recorded (%1, %2)").arg(point.x, 0, 'g', 17).arg(point.y, 0, 'g', 17)));
         }
-        QCOMPARE(draw.ScreenX(point.x), pixel.x());
-        QCOMPARE(draw.ScreenY(point.y), pixel.y());
+        QCOMPARE(graph.ScreenX(point.x), pixel.x());
+        QCOMPARE(graph.ScreenY(point.y), pixel.y());
 
-        const auto changed = wintest::ChangedPixels(before, draw);
+        const auto changed = wintest::ChangedPixels(before, graph);
         if (marked) {
             QVERIFY(wintest::Keys(changed) == wintest::PlusPixels(pixel.x(), pixel.y(), 10));
             QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{kMark});
@@ -122,6 +123,7 @@ private slots:
     void markIsShownAtOnce() {
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
 
@@ -130,8 +132,8 @@ private slots:
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(draw.Image1, &press);  // no event is processed after this
 
-        QCOMPARE(draw.PointCount, 1);
-        QCOMPARE(draw.Image().Pixel(150, 330), kMark);
+        QCOMPARE(graph.PointCount, 1);
+        QCOMPARE(draw.Drawing().Image().Pixel(150, 330), kMark);
         QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
     }
 
@@ -153,17 +155,18 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         QRect owed;
         if (curvePending) {
             for (const QPoint& at : wintest::kCrowdedPresses) wintest::SendClick(draw.Image1, at);
             QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
-            const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+            const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
             // The command's work without its window: the fault ends it before
             // any repaint, and no report is shown.
             QVERIFY_THROWS_EXCEPTION(lagrange::FloatingPointError,
-                                     lagrange::ComputeAndDrawCurve(draw, draw.PointCount));
-            for (const auto& [at, index] : wintest::ChangedPixels(before, draw)) {
+                                     lagrange::ComputeAndDrawCurve(graph, graph.PointCount));
+            for (const auto& [at, index] : wintest::ChangedPixels(before, graph)) {
                 owed |= QRect(at.first, at.second, 1, 1);
             }
             QVERIFY(!owed.isEmpty());
@@ -195,13 +198,14 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QTest::mousePress(draw.Image1, button, {}, QPoint(320, 180));
-        QCOMPARE(draw.PointCount, 1);
-        QCOMPARE(draw.Image().Pixel(320, 180), kMark);
+        QCOMPARE(graph.PointCount, 1);
+        QCOMPARE(draw.Drawing().Image().Pixel(320, 180), kMark);
         QTest::mouseRelease(draw.Image1, button, {}, QPoint(320, 180));
-        QCOMPARE(draw.PointCount, 1);
-        QCOMPARE(draw.ScreenX(draw.Points[0].x), 320);
-        QCOMPARE(draw.ScreenY(draw.Points[0].y), 180);
+        QCOMPARE(graph.PointCount, 1);
+        QCOMPARE(graph.ScreenX(graph.Points[0].x), 320);
+        QCOMPARE(graph.ScreenY(graph.Points[0].y), 180);
     }
 
     // Through the platform a double click arrives as press, release, double
@@ -209,6 +213,7 @@ private slots:
     void doubleClickAddsTwoIdenticalPoints() {
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         ButtonEventLog log;
         draw.Image1->installEventFilter(&log);
         QTest::mouseDClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 200));
@@ -216,10 +221,10 @@ private slots:
 
         QCOMPARE(log.events, QList<QEvent::Type>({QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                                   QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}));
-        QCOMPARE(draw.PointCount, 2);
-        QVERIFY(draw.Points[0] == draw.Points[1]);
-        QCOMPARE(draw.ScreenX(draw.Points[0].x), 300);
-        QCOMPARE(draw.ScreenY(draw.Points[0].y), 200);
+        QCOMPARE(graph.PointCount, 2);
+        QVERIFY(graph.Points[0] == graph.Points[1]);
+        QCOMPARE(graph.ScreenX(graph.Points[0].x), 300);
+        QCOMPARE(graph.ScreenY(graph.Points[0].y), 200);
     }
 
     // Clear forgets the points (the stored entries stay but count no more):
@@ -227,22 +232,23 @@ private slots:
     void clearStartsThePointsAnew() {
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(200, 120));
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 140));
-        QCOMPARE(draw.PointCount, 3);
-        const lagrange::WorldPoint second = draw.Points[1];
+        QCOMPARE(graph.PointCount, 3);
+        const lagrange::WorldPoint second = graph.Points[1];
 
         QTest::mouseClick(panel.Button1, Qt::LeftButton);
-        QCOMPARE(draw.PointCount, 0);
+        QCOMPARE(graph.PointCount, 0);
 
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(400, 400));
-        QCOMPARE(draw.PointCount, 1);
-        QCOMPARE(draw.ScreenX(draw.Points[0].x), 400);
-        QCOMPARE(draw.ScreenY(draw.Points[0].y), 400);
-        QVERIFY(draw.Points[1] == second);
-        QCOMPARE(draw.Image().Pixel(400, 400), kMark);
-        QCOMPARE(draw.Image().Pixel(100, 100), kBackground);
+        QCOMPARE(graph.PointCount, 1);
+        QCOMPARE(graph.ScreenX(graph.Points[0].x), 400);
+        QCOMPARE(graph.ScreenY(graph.Points[0].y), 400);
+        QVERIFY(graph.Points[1] == second);
+        QCOMPARE(draw.Drawing().Image().Pixel(400, 400), kMark);
+        QCOMPARE(draw.Drawing().Image().Pixel(100, 100), kBackground);
     }
 
     // There is room for 801 points; a press beyond that records nothing and
@@ -251,22 +257,23 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QPoint last;
         for (int i = 0; i < 801; ++i) {
             last = QPoint(20 + i % 450, 20 + 20 * (i / 450));
             QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, last);
         }
-        QCOMPARE(draw.PointCount, 801);
-        QCOMPARE(draw.ScreenX(draw.Points[800].x), last.x());
-        QCOMPARE(draw.ScreenY(draw.Points[800].y), last.y());
-        const auto points = draw.Points;
-        const std::vector<std::uint8_t> before = wintest::ImageBytes(draw);
+        QCOMPARE(graph.PointCount, 801);
+        QCOMPARE(graph.ScreenX(graph.Points[800].x), last.x());
+        QCOMPARE(graph.ScreenY(graph.Points[800].y), last.y());
+        const auto points = graph.Points;
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(graph);
 
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(400, 400));
 
-        QCOMPARE(draw.PointCount, 801);
-        QVERIFY(draw.Points == points);
-        QVERIFY(wintest::ImageBytes(draw) == before);
+        QCOMPARE(graph.PointCount, 801);
+        QVERIFY(graph.Points == points);
+        QVERIFY(wintest::ImageBytes(graph) == before);
         QCOMPARE(dialogs.Count(), 0);
     }
 };

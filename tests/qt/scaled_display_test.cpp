@@ -27,12 +27,12 @@ private slots:
         const QImage shown = draw.Image1->grab().toImage();
         QCOMPARE(shown.devicePixelRatio(), 2.0);
         QCOMPARE(shown.size(), QSize(1000, 1000));
-        const auto& palette = draw.Image().Palette();
+        const auto& palette = draw.Drawing().Image().Palette();
         // Around the crossing of the axes and a tick: every device pixel has the
         // exact colour of its image pixel, nothing blended at the edges.
         for (int y = 240; y < 262; ++y) {
             for (int x = 240; x < 262; ++x) {
-                const lagrange::Rgb expected = palette[draw.Image().Pixel(x, y)];
+                const lagrange::Rgb expected = palette[draw.Drawing().Image().Pixel(x, y)];
                 for (int dy = 0; dy < 2; ++dy) {
                     for (int dx = 0; dx < 2; ++dx) {
                         const QRgb got = shown.pixel(2 * x + dx, 2 * y + dy);
@@ -48,16 +48,17 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel panel;
         auto& draw = *panel.Draw2D;
+        lagrange::Graph2D& graph = panel.Drawing();
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         // The second device pixel of image pixel (120, 330) sits at logical 120.5.
         const QPointF at(120.5, 330.5);
         QMouseEvent press(QEvent::MouseButtonPress, at, draw.Image1->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(draw.Image1, &press);
-        QCOMPARE(draw.PointCount, 1);
-        QCOMPARE(draw.Points[0].x, draw.WorldX(120));
-        QCOMPARE(draw.Points[0].y, draw.WorldY(330));
-        QCOMPARE(draw.Image().Pixel(120, 330), lagrange::kMarkIndex);
+        QCOMPARE(graph.PointCount, 1);
+        QCOMPARE(graph.Points[0].x, graph.WorldX(120));
+        QCOMPARE(graph.Points[0].y, graph.WorldY(330));
+        QCOMPARE(draw.Drawing().Image().Pixel(120, 330), lagrange::kMarkIndex);
     }
 };
 

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(panel.Draw2D->isVisible());
         QVERIFY(panel.isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&panel));
-        QCOMPARE(panel.Draw2D->PointCount, 0);
+        QCOMPARE(panel.Drawing().PointCount, 0);
     }
 
     void captionsAndPlacement() {
@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(draw.size(), QSize(500, 500));
         QCOMPARE(draw.Image1->size(), QSize(500, 500));
         QCOMPARE(draw.Image1->mapTo(&draw, QPoint(0, 0)), QPoint(0, 0));
-        QCOMPARE(draw.Image().Width(), 500);
-        QCOMPARE(draw.Image().Height(), 500);
+        QCOMPARE(draw.Drawing().Image().Width(), 500);
+        QCOMPARE(draw.Drawing().Image().Height(), 500);
     }
 
     void panelButtons_data() {
@@ -182,7 +182,7 @@ private slots:
 
     void startPictureAxesAndTicks() {
         TControl_Panel& panel = Start();
-        const lagrange::PaletteImage& image = panel.Draw2D->Image();
+        const lagrange::PaletteImage& image = panel.Drawing().Image();
         const std::uint8_t red = wintest::RedIndex();
         QVERIFY(red != 255);
 
@@ -213,7 +213,7 @@ private slots:
     // other label covers it a cell shows exactly the glyphs of its text.
     void startPictureLabels() {
         TControl_Panel& panel = Start();
-        const lagrange::PaletteImage& image = panel.Draw2D->Image();
+        const lagrange::PaletteImage& image = panel.Drawing().Image();
         const std::uint8_t red = wintest::RedIndex();
         const lagrange::ui::QtTextRasterizer font;
         const std::vector<Label> labels = StartLabels();
@@ -270,10 +270,10 @@ private slots:
         wintest::DialogRecorder dialogs;
         TControl_Panel& panel = Start();
         WaitUntilShown(panel);
-        const std::vector<std::uint8_t> start = wintest::ImageBytes(*panel.Draw2D);
+        const std::vector<std::uint8_t> start = wintest::ImageBytes(panel.Drawing());
         QTest::mouseClick(panel.Button1, Qt::LeftButton);
-        QVERIFY(wintest::ImageBytes(*panel.Draw2D) == start);
-        QCOMPARE(panel.Draw2D->PointCount, 0);
+        QVERIFY(wintest::ImageBytes(panel.Drawing()) == start);
+        QCOMPARE(panel.Drawing().PointCount, 0);
         QCOMPARE(dialogs.Count(), 0);
     }
 
@@ -284,17 +284,18 @@ private slots:
         TControl_Panel& panel = Start();
         WaitUntilShown(panel);
         TDraw2D& draw = *panel.Draw2D;
-        const std::vector<std::uint8_t> start = wintest::ImageBytes(draw);
+        lagrange::Graph2D& graph = panel.Drawing();
+        const std::vector<std::uint8_t> start = wintest::ImageBytes(graph);
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(100, 300));
         QTest::mouseClick(draw.Image1, Qt::LeftButton, {}, QPoint(300, 120));
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         QCOMPARE(dialogs.Count(), 0);
-        QVERIFY(wintest::ImageBytes(draw) != start);
+        QVERIFY(wintest::ImageBytes(graph) != start);
         QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
 
-        panel.ClearImage();
-        QVERIFY(wintest::ImageBytes(draw) == start);
-        QCOMPARE(draw.PointCount, 0);
+        panel.Program().ClearImage();
+        QVERIFY(wintest::ImageBytes(graph) == start);
+        QCOMPARE(graph.PointCount, 0);
         QTRY_VERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
     }
 };

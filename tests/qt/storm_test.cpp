@@ -125,6 +125,7 @@ public:
         lagrange::ui::SetDialogObserver([this](QMessageBox& box) { Answer(box); });
         panel_ = std::make_unique<TControl_Panel>();
         draw_ = panel_->Draw2D.get();
+        graph_ = &panel_->Drawing();
         for (int i = 0; i < 256; ++i) allowed_[static_cast<std::size_t>(i)] = false;
         allowed_[lagrange::kBackgroundIndex] = true;
         allowed_[lagrange::kMarkIndex] = true;
@@ -152,7 +153,7 @@ public:
         Check(draw_->Image1->mapTo(draw_, QPoint(0, 0)) == QPoint(0, 0),
               "Image1 does not start at the drawing window's top-left corner");
         Check(window_->width() == kSide && window_->height() == kSide, "the drawing window is not 500 x 500");
-        Check(draw_->PointCount == 0, "PointCount is not 0 at start-up");
+        Check(graph_->PointCount == 0, "PointCount is not 0 at start-up");
         CheckSize();
         startPicture_ = Snapshot();
         model_ = startPicture_;
@@ -187,7 +188,7 @@ public:
             }
             CheckPoints();
             CheckSize();
-            stats_.maxPoints = std::max(stats_.maxPoints, draw_->PointCount);
+            stats_.maxPoints = std::max(stats_.maxPoints, graph_->PointCount);
         }
     }
 
@@ -346,7 +347,7 @@ private:
 
     // The picture is exactly what the model says.
     void CheckPicture() {
-        const lagrange::PaletteImage& image = draw_->Image();
+        const lagrange::PaletteImage& image = graph_->Image();
         if (image.Width() != kSide || image.Height() != kSide) return;  // CheckSize reports it
         for (int y = 0; y < kSide; ++y) {
             const std::uint8_t* row = image.RowAddress(y);
@@ -373,7 +374,7 @@ private:
     }
 
     void CheckSize() {
-        const lagrange::PaletteImage& image = draw_->Image();
+        const lagrange::PaletteImage& image = graph_->Image();
         Check(image.Width() == kSide && image.Height() == kSide, "the bitmap is no longer 500 x 500");
         Check(draw_->Image1->size() == QSize(kSide, kSide), "Image1 is no longer 500 x 500");
     }
@@ -381,16 +382,16 @@ private:
     // Count and points match the model: every point is the world point of its
     // pressed pixel, and maps back onto that pixel.
     void CheckPoints() {
-        const int count = draw_->PointCount;
+        const int count = graph_->PointCount;
         Check(count >= 0 && count <= lagrange::kPointCapacity, QStringLiteral("PointCount is %1").arg(count));
         Check(count == static_cast<int>(pressed_.size()),
               QStringLiteral("PointCount is %1, the model holds %2").arg(count).arg(pressed_.size()));
         if (!failure_.isEmpty()) return;
         for (std::size_t i = 0; i < pressed_.size(); ++i) {
             const QPoint p = pressed_[i];
-            const WorldPoint expected{draw_->WorldX(p.x()), draw_->WorldY(p.y())};
-            const WorldPoint stored = draw_->Points[i];
-            if (stored == expected && draw_->ScreenX(stored.x) == p.x() && draw_->ScreenY(stored.y) == p.y()) continue;
+            const WorldPoint expected{graph_->WorldX(p.x()), graph_->WorldY(p.y())};
+            const WorldPoint stored = graph_->Points[i];
+            if (stored == expected && graph_->ScreenX(stored.x) == p.x() && graph_->ScreenY(stored.y) == p.y()) continue;
             Check(false, QStringLiteral("Points[%1] is (%2, %3), pressed pixel (%4, %5) is (%6, %7)")
                              .arg(i).arg(stored.x, 0, 'g', 17).arg(stored.y, 0, 'g', 17)
                              .arg(p.x()).arg(p.y()).arg(expected.x, 0, 'g', 17).arg(expected.y, 0, 'g', 17));
@@ -511,7 +512,7 @@ private:
     }
 
     std::vector<std::uint8_t> Snapshot() const {
-        const lagrange::PaletteImage& image = draw_->Image();
+        const lagrange::PaletteImage& image = graph_->Image();
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kSide) * kSide);
         if (image.Width() != kSide || image.Height() != kSide) return bytes;
         for (int y = 0; y < kSide; ++y) {
@@ -521,13 +522,14 @@ private:
     }
 
     QPoint SamplePixel(int j) const {
-        const WorldPoint& sample = draw_->Curve[static_cast<std::size_t>(j)];
-        return {draw_->ScreenX(sample.x), draw_->ScreenY(sample.y)};
+        const WorldPoint& sample = graph_->Curve[static_cast<std::size_t>(j)];
+        return {graph_->ScreenX(sample.x), graph_->ScreenY(sample.y)};
     }
 
     std::mt19937 rng_;
     std::unique_ptr<TControl_Panel> panel_;
     TDraw2D* draw_ = nullptr;
+    const lagrange::Graph2D* graph_ = nullptr;
     QWindow* window_ = nullptr;
     std::array<bool, 256> allowed_{};
     std::vector<std::uint8_t> startPicture_;

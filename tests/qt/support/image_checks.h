@@ -133,7 +133,7 @@ inline QImage ShownPicture(QWidget& window) {
 inline QString ScreenMismatch(lagrange::ui::TDraw2D& window) {
     const QImage shown = ShownPicture(window);
     const QPoint origin = window.Image1->mapTo(&window, QPoint(0, 0));
-    const lagrange::PaletteImage& image = window.Image();
+    const lagrange::PaletteImage& image = window.Drawing().Image();
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {
             const lagrange::Rgb colour = image.Palette()[image.Pixel(x, y)];

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+#include "message.h"
+#include "pixel_rect.h"
+
+namespace lagrange::app {
+
+// What a platform's shell does for the program: it makes the windows, shows
+// the image, shows message boxes and ends the process. Everything else (what a
+// press or a button does, what to repaint, which message to show) is the
+// Program's, the same on every platform.
+//
+// A new platform implements this interface once, forwards its input to the
+// Program (Program::Start, Click, Press, DrawingWindowClosed) and tells it
+// what it has painted (Program::Painted). See qt/, win32/ and web/.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Creates the drawing window, not shown yet, titled kDrawingFirstTitle,
+    // with an image area of `width` x `height` image pixels.
+    virtual void CreateDrawingWindow(int width, int height) = 0;
+    // Sets the drawing window's title and shows it.
+    virtual void ShowDrawingWindow(std::string_view title) = 0;
+    // Hides the drawing window at once (Exit hides it before the end).
+    virtual void HideDrawingWindow() = 0;
+
+    // Puts this part of the image on the screen before returning: a press
+    // shows its mark while the handler still runs.
+    virtual void RepaintNow(PixelRect area) = 0;
+    // The whole image changed; it is enough to show it with the next paint.
+    virtual void RepaintSoon() = 0;
+
+    // Shows the message modally and returns when the user has closed it.
+    virtual void ShowMessage(const Message& message) = 0;
+
+    // Ends the program with this exit code as soon as the running handler
+    // returns; nothing is asked and nothing is saved.
+    virtual void EndProgram(int exitCode) = 0;
+};
+
+}  // namespace lagrange::app

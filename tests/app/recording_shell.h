@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pixel_rect.h"
+#include "shell.h"
+
+namespace lagrange::testing {
+
+// A shell with no windows: writes down every call the program makes, in order,
+// so a test can hold the program to what a platform would be asked to do.
+class RecordingShell : public app::Shell {
+public:
+    std::vector<std::string> calls;
+    std::vector<app::Message> messages;
+    std::vector<PixelRect> repaints;  // RepaintNow areas, in order
+    int exitCode = -1;
+
+    void CreateDrawingWindow(int width, int height) override {
+        calls.push_back("create " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void ShowDrawingWindow(std::string_view title) override { calls.push_back("show " + std::string(title)); }
+    void HideDrawingWindow() override { calls.push_back("hide"); }
+    void RepaintNow(PixelRect area) override {
+        calls.push_back("repaint");
+        repaints.push_back(area);
+    }
+    void RepaintSoon() override { calls.push_back("repaint soon"); }
+    void ShowMessage(const app::Message& message) override {
+        calls.push_back("message");
+        messages.push_back(message);
+    }
+    void EndProgram(int code) override {
+        calls.push_back("end " + std::to_string(code));
+        exitCode = code;
+    }
+
+    void Forget() {
+        calls.clear();
+        messages.clear();
+        repaints.clear();
+    }
+};
+
+}  // namespace lagrange::testing
