@@ -149,6 +149,11 @@
   }
 
   $('message-ok').addEventListener('click', () => dialog.close());
+  // A press beside the message (on its backdrop, which covers the page) or on
+  // its text leaves the keyboard focus on OK, as in a message box.
+  dialog.addEventListener('mousedown', (event) => {
+    if (event.target !== $('message-ok')) event.preventDefault();
+  });
   // Escape closes the dialog by itself (its cancel event); Enter and Space
   // press the focused OK button.
   dialog.addEventListener('close', () => {
