@@ -46,6 +46,16 @@
     const client = $('drawing-client');
     client.style.width = image.style.width;
     client.style.height = image.style.height;
+    // At a fractional ratio the layout may put the canvas between device
+    // pixels, where it would be cut or resampled: move it onto the next whole one.
+    image.style.marginLeft = '0px';
+    image.style.marginTop = '0px';
+    if (!drawing.hidden) {
+      const box = image.getBoundingClientRect();
+      const nudge = (at) => (Math.ceil(at * ratio - 1e-6) - at * ratio) / ratio;
+      image.style.marginLeft = `${nudge(box.left + window.scrollX)}px`;
+      image.style.marginTop = `${nudge(box.top + window.scrollY)}px`;
+    }
   }
 
   // A new ratio (browser zoom, another screen): fit again, and keep watching.
@@ -251,6 +261,7 @@
       $('drawing-title').textContent = title;
       drawing.setAttribute('aria-label', title);
       drawing.hidden = false;
+      fitImage();
     },
     hideDrawing() {
       drawing.hidden = true;

@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 from pathlib import Path
 
 from selenium import webdriver
@@ -232,6 +233,49 @@ class Core:
         return lines[0], pixels
 
 
+def decode_png(data: bytes):
+    """Width, height and rows (bytes, r g b for each pixel) of an 8-bit,
+    non-interlaced RGB or RGBA PNG, as Chromium's screenshots are."""
+    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, colour, interlace = header[8], header[9], header[12]
+    expect(depth == 8 and colour in (2, 6) and interlace == 0, f"PNG kind {depth}/{colour}/{interlace}")
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(step, stride):
+                line[i] = (line[i] + line[i - step]) & 255
+        elif kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+        elif kind == 3:
+            for i in range(stride):
+                line[i] = (line[i] + ((line[i - step] if i >= step else 0) + previous[i]) // 2) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - step] if i >= step else 0
+                b = previous[i]
+                c = previous[i - step] if i >= step else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        previous = line
+        rows.append(bytes(line) if step == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3))
+    return width, height, rows
+
+
 def differences(shown, wanted):
     return [(i % SIZE, i // SIZE, shown[i], wanted[i]) for i in range(SIZE * SIZE) if shown[i] != wanted[i]]
 
@@ -417,17 +461,48 @@ def check_exit(ctx):
 
 
 def check_scaled(ctx):
-    browser = ctx.browser(scale=2)
-    browser.open(ctx.server.url)
-    ratio = browser.js("return window.devicePixelRatio")
-    expect(ratio == 2, f"devicePixelRatio {ratio}")
-    expect(browser.scale() == 2, f"canvas {browser.scale()} device pixels per image pixel")
-    labels = browser.labels()
+    """At devicePixelRatio 1.5, 2 and 3 an image pixel is max(1, floor(ratio))
+    device pixels across, on the screen too (no blended colours), and a press
+    lands on the image pixel under the pointer."""
     presses = [(101, 203), (250, 250), (333, 77), (498, 1)]
-    for x, y in presses:
-        browser.mouse_press(x, y)
-    _, wanted = ctx.core.picture(labels, presses)
-    wait_for_picture(browser, wanted, "presses at devicePixelRatio 2")
+    for ratio in (1.5, 2, 3):
+        browser = ctx.browser(scale=ratio)
+        browser.open(ctx.server.url)
+        shown_ratio = browser.js("return window.devicePixelRatio")
+        expect(shown_ratio == ratio, f"devicePixelRatio {shown_ratio}, not {ratio}")
+        k = max(1, int(ratio))
+        expect(browser.scale() == k, f"at {ratio}: {browser.scale()} canvas pixels per image pixel, not {k}")
+        labels = browser.labels()
+        for x, y in presses:
+            browser.mouse_press(x, y)
+        _, wanted = ctx.core.picture(labels, presses)
+        wait_for_picture(browser, wanted, f"presses at devicePixelRatio {ratio}")
+
+        # The screen: every image pixel a block of k x k device pixels of its colour.
+        box = browser.js("const r = document.getElementById('image').getBoundingClientRect();"
+                         "return [r.left, r.top, r.width]")
+        expect(abs(box[2] * ratio - SIZE * k) < 0.01, f"at {ratio}: image {box[2]} CSS pixels wide")
+        left, top = box[0] * ratio, box[1] * ratio
+        # (Layout keeps 1/64 of a CSS pixel: the rest is below its precision.)
+        expect(abs(left - round(left)) < 0.05 and abs(top - round(top)) < 0.05,
+               f"at {ratio}: the image starts between device pixels, at {left}, {top}")
+        side = SIZE * k / ratio
+        shot = browser.cdp("Page.captureScreenshot", format="png",
+                           clip={"x": round(left) / ratio, "y": round(top) / ratio, "width": side, "height": side,
+                                 "scale": 1})
+        width, height, rows = decode_png(base64.b64decode(shot["data"]))
+        expect((width, height) == (SIZE * k, SIZE * k), f"at {ratio}: screenshot {width} x {height}")
+        wrong = []
+        for y in range(SIZE):
+            line = b"".join(bytes(wanted[y * SIZE + x]) * k for x in range(SIZE))
+            for dy in range(k):
+                if rows[y * k + dy] != line:
+                    wrong.append(y)
+                    break
+        expect(not wrong, f"at {ratio}: {len(wrong)} image rows differ on the screen from the core's, "
+                          f"first {wrong[:5]}")
+        browser.quit()
+        ctx.browsers.remove(browser)
 
 
 def check_offline(ctx):
