@@ -5,8 +5,9 @@
 //
 //     draw_timing [POINTS]
 //
-// Prints the median time of one Draw over 15 rounds of 200 Draws, in
-// microseconds, and the outcome of the Draw.
+// Prints the time of one Draw in microseconds, in the fastest of 30 rounds of
+// 100 Draws (the round least disturbed by other work on the machine) and in
+// the median round, and the outcome of the Draw.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,8 +48,8 @@ int main(int argc, char* argv[]) {
         }
     };
     draw();  // warm up
-    constexpr int kRounds = 15;
-    constexpr int kDrawsPerRound = 200;
+    constexpr int kRounds = 30;
+    constexpr int kDrawsPerRound = 100;
     std::vector<double> perDraw;
     unsigned checksum = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -61,7 +62,7 @@ int main(int argc, char* argv[]) {
         perDraw.push_back(elapsed.count() / kDrawsPerRound);
     }
     std::sort(perDraw.begin(), perDraw.end());
-    std::printf("draw of %d points: %.1f us (median of %d rounds; min %.1f, max %.1f); %s; checksum %u\n", n,
-                perDraw[kRounds / 2], kRounds, perDraw.front(), perDraw.back(), outcome.c_str(), checksum);
+    std::printf("Draw of %d points: fastest %.1f us, median %.1f us (%d rounds of %d); %s; checksum %u\n", n,
+                perDraw.front(), perDraw[kRounds / 2], kRounds, kDrawsPerRound, outcome.c_str(), checksum);
     return 0;
 }

@@ -333,7 +333,15 @@ def check_start_picture(ctx):
                       " c.getAttribute('aria-label'), document.getElementById('image-description').textContent]")
     expect(name[0] == "img" and name[1] == "Interpolation drawing" and name[2].startswith("x from -5 to 5"),
            f"accessible name {name}")
-    ctx.log(f"time from navigation to the first picture: {browser.first_picture_ms():.0f} ms")
+    first = browser.first_picture_ms()
+    reloads = []
+    for _ in range(3):
+        browser.driver.refresh()
+        browser.wait_for_program()
+        reloads.append(browser.first_picture_ms())
+    wait_for_picture(browser, wanted, "start-up picture after a reload")
+    ctx.log(f"time from navigation to the first picture: first visit {first:.0f} ms, "
+            f"reloads {', '.join(f'{t:.0f}' for t in reloads)} ms")
 
 
 def check_presses(ctx):
