@@ -109,9 +109,9 @@
   const kLabelFont = '11px sans-serif';
   const textCanvas = document.createElement('canvas');
   const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
-  // What each label became, for diagnostics and the end-to-end tests, which
-  // build the core's picture with the same glyphs.
-  const renderedText = [];
+  // What each label text last became, for diagnostics and the end-to-end
+  // tests, which build the core's picture with the same glyphs.
+  const renderedText = new Map();
 
   function textMetrics(text) {
     textContext.font = kLabelFont;
@@ -142,7 +142,7 @@
       const grey = 0.299 * pixels[p] + 0.587 * pixels[p + 1] + 0.114 * pixels[p + 2];
       ink[i] = grey < 128 ? 1 : 0;
     }
-    renderedText.push({ text, width, height, ink: ink.join('') });
+    renderedText.set(text, { text, width, height, ink: ink.join('') });
     return ink;
   }
 
@@ -296,7 +296,7 @@
       return metrics.width > 0 ? { width: metrics.width, height: metrics.height } : { width: 0, height: 0 };
     },
     textInk,
-    renderedText,
+    renderedLabels: () => [...renderedText.values()],
   };
   window.lagrangePage = page;
 

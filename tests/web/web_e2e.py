@@ -17,6 +17,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -174,7 +175,7 @@ class Browser:
         return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
 
     def labels(self):
-        return self.js("return window.lagrangePage.renderedText")
+        return self.js("return window.lagrangePage.renderedLabels()")
 
     def client_point(self, x, y):
         """The middle of image pixel (x, y) in CSS pixels of the viewport."""
@@ -599,6 +600,9 @@ def main():
     args = parser.parse_args()
     expect((args.site / "index.html").is_file(), f"no site in {args.site}")
 
+    # Stopped from outside (ctest's timeout, Ctrl+C): the finally blocks still
+    # stop the browsers and the server.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     server = Server(args.site)
     failed = []
     with tempfile.TemporaryDirectory(prefix="lagrange-web-e2e-") as workdir:
