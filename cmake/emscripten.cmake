@@ -6,7 +6,8 @@
 # grow: the arithmetic tests hold large tables.
 add_compile_options(-fexceptions)
 # WebAssembly rounds to nearest, always: there is no other rounding mode to
-# respect, and clang refuses -frounding-math for it.
+# respect, and clang warns that it cannot honour -frounding-math there (an
+# error with -Werror).
 add_compile_options(-fno-rounding-math)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
