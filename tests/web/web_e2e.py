@@ -365,7 +365,7 @@ def check_presses(ctx):
         _, wanted = ctx.core.picture(labels, done)
         wait_for_picture(browser, wanted, f"after a {how} press at {(x, y)}")
     menus = browser.js("return window.contextMenus")
-    expect(all(menus), f"a context menu was not prevented: {menus}")
+    expect(menus and all(menus), f"the right press's context menu was not prevented: {menus}")
     # Draw with these points: the core's curve exactly.
     browser.button("Draw").click()
     outcome, wanted = ctx.core.picture(labels, done, draw=True)
