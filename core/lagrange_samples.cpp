@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -52,18 +52,31 @@ double ExactSumStep(double L, Extended y, double sum, bool& overflow) {
     return ToDouble(float48::Widen(stored)).value;
 }
 
+// A double's bits and back. (memcpy, not std::bit_cast: the C++ library of the
+// WebAssembly build has no bit_cast yet; compilers turn both into one move.)
+inline std::uint64_t BitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+inline double DoubleOf(std::uint64_t bits) {
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // Rounds a double to six bytes unless that cannot be decided from it: returns
 // false when its 13 dropped bits lie within the margin of the rounding's
 // turning point, or when the result falls out of the six-byte range (or is
 // zero). Halves go away from zero: adding half of the dropped bits' range to
 // the magnitude does that, a carry moving into the exponent.
 inline bool RoundToSixBytes(double estimate, double& stored) {
-    const auto bits = std::bit_cast<std::uint64_t>(estimate);
+    const auto bits = BitsOf(estimate);
     const std::uint64_t rounded = (bits + kDroppedHalf) & ~kDroppedMask;
     const std::uint64_t exponent = (rounded >> 52) & 0x7FF;
     const bool nearTurn = (bits & kDroppedMask) - (kDroppedHalf - kMargin) <= 2 * kMargin;
     if (nearTurn || exponent - kLowestExponent > kExponentSpan) [[unlikely]] return false;
-    stored = std::bit_cast<double>(rounded);
+    stored = DoubleOf(rounded);
     return true;
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+// The page's side of the web shell: JavaScript functions of web/app.js that
+// the C++ calls (defined with EM_JS in page_calls.cpp, each forwarding to the
+// `page` object app.js hands to the module). Strings are UTF-8, pointers point
+// into the module's memory and are read before the call returns.
+extern "C" {
+
+// The control panel: title, frame and client size, font size of the buttons.
+void page_panel(const char* title, int left, int top, int width, int height, int clientWidth,
+                int clientHeight, int fontPixels);
+// One button, in tab order: its index (app::Button), caption and place.
+void page_button(int button, const char* caption, int left, int top, int width, int height);
+// The panel's text with its place and font size.
+void page_panel_text(const char* text, int left, int top, int width, int height, int fontPixels);
+// Which button has the focus when the panel opens.
+void page_focus_button(int button);
+
+// The drawing: its frame on the page, the image's accessible name and description.
+void page_drawing_frame(int left, int top, int width, int height, const char* name, const char* description);
+void page_create_drawing(const char* title, int width, int height);
+void page_show_drawing(const char* title);
+void page_hide_drawing();
+
+// Puts `width` x `height` RGBA pixels (rows packed) at (left, top) of the image.
+void page_paint(const std::uint8_t* rgba, int left, int top, int width, int height);
+// Asks for lagrange_paint_image() at the next animation frame.
+void page_paint_soon();
+
+// Opens the modal message; returns at once, the page keeps it open.
+void page_show_message(const char* caption, const char* text);
+void page_end_program(int exitCode);
+
+// Canvas text: the size of `text` in the label font, packed as width << 16 |
+// height, and its ink into `ink` (width * height bytes, 1 = glyph pixel).
+int page_text_size(const char* text);
+void page_text_ink(const char* text, std::uint8_t* ink, int width, int height);
+}
