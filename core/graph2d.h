@@ -10,6 +10,7 @@
 #include "palette.h"
 #include "palette_image.h"
 #include "pixel_rect.h"
+#include "sample_workspace.h"
 #include "text_rasterizer.h"
 
 namespace lagrange {
@@ -99,6 +100,9 @@ public:
     std::array<WorldPoint, kPointCapacity> Points{};
     std::array<WorldPoint, kPointCapacity> Curve{};
     int PointCount = 0;
+    // The Draw's working storage, kept from one Draw to the next: it grows to
+    // the most points drawn so far, and later Draws take no fresh memory.
+    SampleWorkspace DrawWorkspace;
 
     // Show the image now (the pixel writes do not refresh the display).
     virtual void RepaintImage() {}

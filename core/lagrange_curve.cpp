@@ -53,7 +53,7 @@ void ComputeAndDrawCurve(Graph2D& graph, int N, Evaluation evaluation) {
     std::array<Extended, kSampleCount> ys;
     if (evaluation == Evaluation::AllSamplesTogether) {
         for (int j = 0; j < kSampleCount; ++j) xs[j] = Float48::Narrow(graph.Curve[j].x).Widen();
-        run = EvaluateSamples(nodes.X(), nodes.Y(), xs, ys);
+        run = EvaluateSamples(nodes.X(), nodes.Y(), xs, ys, graph.DrawWorkspace);
     }
     if (run) {
         for (int j = 0; j < run->computed; ++j) graph.Curve[j].y = StoreDouble(ys[j]);

@@ -2,29 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "float48.h"
+#include "sample_estimates.h"
 
 namespace lagrange {
 namespace {
-
-static_assert(std::numeric_limits<double>::is_iec559, "the fast steps rely on IEEE double arithmetic");
-
-// A six-byte value is a double whose significand ends in 13 zero bits and
-// whose exponent lies in -128..126: biased as a double, 895..1149.
-constexpr std::uint64_t kDroppedMask = 0x1FFF;
-constexpr std::uint64_t kDroppedHalf = 0x1000;
-constexpr std::uint64_t kLowestExponent = 1023 - 128;
-constexpr std::uint64_t kExponentSpan = 126 + 128;
-
-// The estimate below is within 6 units of its last place from the exact
-// quotient; a margin of 8 around the six-byte rounding point is safe.
-constexpr std::uint64_t kMargin = 8;
 
 // One step of a basis product, L := six-byte( ((x - x_j) * L) / (x_i - x_j) )
 // with the product and quotient rounded to 64 bits as the extended format
@@ -52,66 +38,71 @@ double ExactSumStep(double L, Extended y, double sum, bool& overflow) {
     return ToDouble(float48::Widen(stored)).value;
 }
 
-// A double's bits and back. (memcpy, not std::bit_cast: the C++ library of the
-// WebAssembly build has no bit_cast yet; compilers turn both into one move.)
-inline std::uint64_t BitsOf(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-inline double DoubleOf(std::uint64_t bits) {
-    double value = 0.0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+// The workspace's vectors, taken over for the loops of one evaluation and
+// handed back at its end, whichever way that comes. Held as the evaluation's
+// own vectors, their addresses stay in memory rather than taking up registers
+// across the loops, which keeps the loops as fast as with vectors made for
+// each Draw.
+struct Borrowed {
+    explicit Borrowed(SampleWorkspace& from)
+        : owner(from),
+          x(std::move(from.x)),
+          y(std::move(from.y)),
+          difference(std::move(from.difference)),
+          reciprocal(std::move(from.reciprocal)) {}
+    ~Borrowed() {
+        owner.x = std::move(x);
+        owner.y = std::move(y);
+        owner.difference = std::move(difference);
+        owner.reciprocal = std::move(reciprocal);
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
 
-// Rounds a double to six bytes unless that cannot be decided from it: returns
-// false when its 13 dropped bits lie within the margin of the rounding's
-// turning point, or when the result falls out of the six-byte range (or is
-// zero). Halves go away from zero: adding half of the dropped bits' range to
-// the magnitude does that, a carry moving into the exponent.
-inline bool RoundToSixBytes(double estimate, double& stored) {
-    const auto bits = BitsOf(estimate);
-    const std::uint64_t rounded = (bits + kDroppedHalf) & ~kDroppedMask;
-    const std::uint64_t exponent = (rounded >> 52) & 0x7FF;
-    const bool nearTurn = (bits & kDroppedMask) - (kDroppedHalf - kMargin) <= 2 * kMargin;
-    if (nearTurn || exponent - kLowestExponent > kExponentSpan) [[unlikely]] return false;
-    stored = DoubleOf(rounded);
-    return true;
-}
+    SampleWorkspace& owner;
+    std::vector<double> x, y, difference, reciprocal;
+};
 
 }  // namespace
 
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
-                                         std::span<const Extended> xs, std::span<Extended> ys) {
+                                         std::span<const Extended> xs, std::span<Extended> ys,
+                                         SampleWorkspace& work, std::uint64_t turnMargin) {
+    using namespace estimates;
     const std::size_t n = nodeX.size();
     const std::size_t samples = xs.size();
 
     // Six-byte values are doubles exactly.
-    std::vector<double> x(n);
-    std::vector<double> yd(n);
+    work.ReserveNodes(n);
     for (std::size_t k = 0; k < n; ++k) {
-        x[k] = ToDouble(nodeX[k]).value;
-        yd[k] = ToDouble(nodeY[k]).value;
+        work.x[k] = ToDouble(nodeX[k]).value;
+        work.y[k] = ToDouble(nodeY[k]).value;
     }
-    std::vector<double> sorted = x;
-    std::sort(sorted.begin(), sorted.end());
+    const auto sorted = work.sorted.begin();
+    const auto sortedEnd = sorted + static_cast<std::ptrdiff_t>(n);
+    std::copy_n(work.x.begin(), n, sorted);
+    std::sort(sorted, sortedEnd);
     // Two nodes with one abscissa: a zero divisor, left to the plain loop.
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
+    if (std::adjacent_find(sorted, sortedEnd) != sortedEnd) return std::nullopt;
+    work.ReserveReciprocals(n);
+
+    Borrowed storage(work);
+    const std::vector<double>& x = storage.x;
+    const std::vector<double>& yd = storage.y;
+    std::vector<double>& difference = storage.difference;
+    std::vector<double>& reciprocal = storage.reciprocal;
 
     // 1 / (x_i - x_j) for every pair: the same for every sample.
-    std::vector<double> reciprocal(n * n);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
-            if (j != i) reciprocal[i * n + j] = 1.0 / (x[i] - x[j]);
+            if (j != i) reciprocal[i * n + j] = Reciprocal(x[i], x[j]);
         }
     }
 
     // Blocks of samples, small at first: a point set that overflows in its first
     // sample (as most sets of some hundred points do) costs no more than that
     // sample; later blocks are wide enough to keep the processor busy.
-    constexpr std::size_t kWidestBlock = 16;
-    std::vector<double> difference(n * kWidestBlock);
+    constexpr std::size_t kWidestBlock = SampleWorkspace::kWidestBlock;
     std::array<double, kWidestBlock> L{};
     std::array<bool, kWidestBlock> overflow{};
     std::array<double, kWidestBlock> sum{};
@@ -122,7 +113,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
         std::array<double, kWidestBlock> xd{};
         for (std::size_t s = 0; s < count; ++s) xd[s] = ToDouble(xs[first + s]).value;
         for (std::size_t j = 0; j < n; ++j) {
-            for (std::size_t s = 0; s < count; ++s) difference[j * kWidestBlock + s] = xd[s] - x[j];
+            for (std::size_t s = 0; s < count; ++s) difference[j * kWidestBlock + s] = Difference(xd[s], x[j]);
         }
         std::fill_n(sum.begin(), count, 0.0);
         std::fill_n(overflow.begin(), count, false);
@@ -134,17 +125,14 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
                 const double inverse = reciprocal[i * n + j];
                 const double* dx = &difference[j * kWidestBlock];
                 // The steps of different samples are independent and
-                // interleave freely. Each estimates the quotient in doubles:
-                // five roundings to 53 bits put it within 6 units of its last
-                // place of the exact value, while the exact step's roundings to
-                // 64 bits stay far below that. Unless the estimate lies that
-                // close to a point where the six-byte rounding turns, both round
-                // to the same six-byte value, and adding half of the dropped 13
-                // bits' range to the magnitude rounds it (halves away from
-                // zero, a carry moving into the exponent).
+                // interleave freely. Each estimate lies within
+                // kStepErrorBound units of its last place of the exact step;
+                // unless it lies within the margin of a point where the
+                // six-byte rounding turns, both round to the same six-byte
+                // value (see sample_estimates.h).
                 for (std::size_t s = 0; s < count; ++s) {
-                    const double estimate = (dx[s] * L[s]) * inverse;
-                    if (!RoundToSixBytes(estimate, L[s])) [[unlikely]] {
+                    const double estimate = StepEstimate(dx[s], L[s], inverse);
+                    if (!RoundToSixBytes(estimate, L[s], turnMargin)) [[unlikely]] {
                         // A zero product stays zero; otherwise the estimate is
                         // close to a turn, or out of the six-byte range.
                         bool overflowed = false;
@@ -153,16 +141,12 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
                     }
                 }
             }
-            // sum := six-byte(L * y_i + sum), estimated the same way. The two
-            // roundings of the estimate stay within 3 units of its last place
-            // of the exact value as long as the sum does not cancel more than
-            // half of its terms' magnitude; otherwise the step is done exactly.
+            // sum := six-byte(L * y_i + sum), estimated the same way unless
+            // the sum cancels too much of its terms for the estimate's bound.
             const double y = yd[i];
             for (std::size_t s = 0; s < count; ++s) {
-                const double product = L[s] * y;
-                const double estimate = product + sum[s];
-                const bool cancels = 2 * std::fabs(estimate) < std::fabs(product) + std::fabs(sum[s]);
-                if (cancels || !RoundToSixBytes(estimate, sum[s])) [[unlikely]] {
+                const SumEstimate estimate = EstimateSum(L[s], y, sum[s]);
+                if (estimate.cancels || !RoundToSixBytes(estimate.value, sum[s], turnMargin)) [[unlikely]] {
                     bool overflowed = false;
                     sum[s] = ExactSumStep(L[s], nodeY[i], sum[s], overflowed);
                     overflow[s] = overflow[s] || overflowed;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
 #include "extended.h"
 #include "fp_error.h"
+#include "sample_estimates.h"
+#include "sample_workspace.h"
 
 namespace lagrange {
 
@@ -30,7 +33,14 @@ struct SampleRun {
 //
 // Returns nothing when two nodes share an abscissa: that Draw ends in a
 // division fault in its first sample, which the plain evaluation reports.
+//
+// The working storage comes from `work`, which grows to the node count if it
+// is smaller and allocates nothing otherwise. `turnMargin` is how close to a
+// turn of the six-byte rounding an estimate is still trusted; only a test sets
+// it below the default, to show that its point sets need the margin.
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
-                                         std::span<const Extended> xs, std::span<Extended> ys);
+                                         std::span<const Extended> xs, std::span<Extended> ys,
+                                         SampleWorkspace& work,
+                                         std::uint64_t turnMargin = estimates::kTurnMargin);
 
 }  // namespace lagrange

@@ -1,0 +1,248 @@
+// The fast Draw settles a step from its double estimate unless the estimate
+// lies within kTurnMargin units of a turn of the six-byte rounding; that is
+// only safe while every estimate stays within its bound of the exact step.
+// These tests measure that distance on millions of steps, drawn to reach what
+// makes an estimate worst (nodes close together and far apart, magnitudes at
+// the ends of the six-byte range, differences that lose most of their bits,
+// significands at the ends of their binade, sums that nearly cancel), and then
+// search from the worst step found for still worse ones nearby.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "extended.h"
+#include "sample_estimates.h"
+
+namespace lagrange {
+namespace {
+
+using namespace estimates;
+
+// Distance between an estimate and the exact value, in units of the
+// estimate's last place. The two lie within a factor of two of each other, so
+// their extended difference is exact.
+double UnitsApart(double estimate, Extended exact) {
+    const double difference = ToDouble(Subtract(Extended(estimate), exact).value).value;
+    return std::ldexp(std::fabs(difference), 52 - std::ilogb(estimate));
+}
+
+// A basis step: x, x_j, x_i, L. The exact step is the extended computation of
+// the plain loop, L := ((x - x_j) * L) / (x_i - x_j), before the six-byte
+// rounding. Negative where the Draw does not use the estimate at all (zero).
+using StepOperands = std::array<double, 4>;
+double StepUnits(const StepOperands& v) {
+    const auto [x, xj, xi, L] = v;
+    if (xi == xj) return -1.0;
+    const double estimate = StepEstimate(Difference(x, xj), L, Reciprocal(xi, xj));
+    if (!std::isnormal(estimate)) return -1.0;
+    const Extended exact = Divide(Multiply(Subtract(Extended(x), Extended(xj)).value, Extended(L)).value,
+                                  Subtract(Extended(xi), Extended(xj)).value)
+                               .value;
+    return UnitsApart(estimate, exact);
+}
+
+// A sum step: L, y_i, sum; sum := L * y_i + sum. Negative where the Draw does
+// not use the estimate: the sum cancels, or is zero.
+using SumOperands = std::array<double, 3>;
+double SumUnits(const SumOperands& v) {
+    const auto [L, y, sum] = v;
+    const SumEstimate estimate = EstimateSum(L, y, sum);
+    if (estimate.cancels || !std::isnormal(estimate.value)) return -1.0;
+    const Extended exact = Add(Multiply(Extended(L), Extended(y)).value, Extended(sum)).value;
+    return UnitsApart(estimate.value, exact);
+}
+
+// Random six-byte values (doubles with 40-bit significands, binades -128..126)
+// of the shapes that stress an estimate.
+class SixByteValues {
+public:
+    explicit SixByteValues(std::uint64_t seed) : rng_(seed) {}
+
+    int Between(int low, int high) { return low + static_cast<int>(rng_() % static_cast<std::uint64_t>(high - low + 1)); }
+    bool OneIn(int n) { return Between(1, n) == 1; }
+
+    // 39 fraction bits: random, or next to 1 or next to 2, where the rounding
+    // errors of results are largest compared with their own last place.
+    std::uint64_t Fraction() {
+        constexpr std::uint64_t kAll = (std::uint64_t{1} << 39) - 1;
+        switch (Between(0, 3)) {
+            case 0: return rng_() & (kAll >> Between(0, 38));
+            case 1: return kAll - (rng_() & (kAll >> Between(0, 38)));
+            default: return rng_() & kAll;
+        }
+    }
+
+    double Value(int binade) {
+        const double magnitude = std::ldexp(static_cast<double>((std::uint64_t{1} << 39) | Fraction()), binade - 39);
+        return OneIn(2) ? -magnitude : magnitude;
+    }
+
+    // In the binades a step's operand takes: mostly the drawing's, now and
+    // then anywhere in the six-byte range, at times at its very ends.
+    double Operand() {
+        switch (Between(0, 5)) {
+            case 0: return Value(Between(-128, 126));
+            case 1: return Value(OneIn(2) ? Between(-128, -120) : Between(118, 126));
+            default: return Value(Between(-12, 3));
+        }
+    }
+
+    // The nearest value on the 40-bit grid.
+    static double Nearest(double v) {
+        const int binade = std::ilogb(v);
+        return std::ldexp(std::round(std::ldexp(v, 39 - binade)), binade - 39);
+    }
+
+    // A six-byte value `units` steps of the 40-bit grid away from v (in v's
+    // binade), so that their difference keeps only a few bits.
+    static double Beside(double v, int units) { return v + std::ldexp(static_cast<double>(units), std::ilogb(v) - 39); }
+
+    // v with some of its lowest fraction bits flipped, in the same binade.
+    double Nudged(double v) {
+        const int binade = std::ilogb(v);
+        const auto significand = static_cast<std::int64_t>(std::ldexp(v, 39 - binade));
+        const auto flips = static_cast<std::int64_t>(rng_() & ((std::uint64_t{1} << Between(1, 20)) - 1));
+        const std::int64_t nudged = significand ^ flips;
+        const std::int64_t magnitude = nudged < 0 ? -nudged : nudged;
+        if (magnitude < (std::int64_t{1} << 39) || magnitude >= (std::int64_t{1} << 40)) return v;
+        return std::ldexp(static_cast<double>(nudged), binade - 39);
+    }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+template <std::size_t N>
+std::string Describe(const std::array<double, N>& v) {
+    std::string text;
+    for (double d : v) {
+        char part[32];
+        std::snprintf(part, sizeof part, "%s%a", text.empty() ? "" : ", ", d);
+        text += part;
+    }
+    return text;
+}
+
+// From the worst operands found, nudges the low bits of one or two of them at
+// a time and keeps what moves the estimate further off. Every step tried must
+// stay within the bound. Returns the largest distance reached.
+template <std::size_t N>
+double ClimbFrom(std::array<double, N>& worst, double worstUnits, double (*units)(const std::array<double, N>&),
+                 double bound, SixByteValues& values, int tries) {
+    for (int k = 0; k < tries; ++k) {
+        std::array<double, N> candidate = worst;
+        for (int changes = values.Between(1, 2); changes > 0; --changes) {
+            double& operand = candidate[static_cast<std::size_t>(values.Between(0, static_cast<int>(N) - 1))];
+            operand = values.Nudged(operand);
+        }
+        const double distance = units(candidate);
+        EXPECT_LE(distance, bound) << Describe(candidate);
+        if (distance > bound) break;
+        if (distance > worstUnits) {
+            worstUnits = distance;
+            worst = candidate;
+        }
+    }
+    return worstUnits;
+}
+
+TEST(SampleEstimateBound, BasisStepEstimateStaysWithinItsBound) {
+    SixByteValues values(0xB0D5EED5u);
+    StepOperands worst{};
+    double worstUnits = -1.0;
+    long long measured = 0;
+    long long inSixByteRange = 0;
+    for (int k = 0; k < 2'000'000; ++k) {
+        double x = values.Operand();
+        double xj = values.Operand();
+        double xi = values.Operand();
+        switch (values.Between(0, 4)) {
+            case 0:  // the drawing's own scale
+                x = values.Value(values.Between(-8, 2));
+                xj = values.Value(values.Between(-8, 2));
+                xi = values.Value(values.Between(-8, 2));
+                break;
+            case 1:  // nodes close together: a divisor of a few bits
+                xi = SixByteValues::Beside(xj, values.Between(-3000, 3000));
+                break;
+            case 2:  // the sample next to a node: a difference of a few bits
+                x = SixByteValues::Beside(xj, values.Between(-3000, 3000));
+                break;
+            case 3:  // nodes far apart in magnitude: the differences round
+                xj = values.Value(values.Between(-60, -12));
+                x = values.Value(values.Between(-4, 3));
+                xi = values.Value(values.Between(-4, 3));
+                if (values.OneIn(2)) std::swap(x, xj);
+                break;
+            default:  // anywhere in the six-byte range
+                break;
+        }
+        const StepOperands step{x, xj, xi, values.Operand()};
+        const double units = StepUnits(step);
+        if (units < 0) continue;
+        ++measured;
+        const int binade = std::ilogb(StepEstimate(Difference(x, xj), step[3], Reciprocal(xi, xj)));
+        if (binade >= -128 && binade <= 126) ++inSixByteRange;
+        ASSERT_LE(units, kStepErrorBound) << "x, x_j, x_i, L = " << Describe(step);
+        if (units > worstUnits) {
+            worstUnits = units;
+            worst = step;
+        }
+    }
+    // Most of the steps must be ones the Draw settles from their estimate.
+    EXPECT_GT(inSixByteRange, measured / 2);
+    const double drawnUnits = worstUnits;
+    worstUnits = ClimbFrom(worst, worstUnits, StepUnits, kStepErrorBound, values, 300'000);
+    RecordProperty("largest_units", std::to_string(worstUnits));
+    std::printf("%lld basis steps (%lld in the six-byte range): at most %.4f units apart; searching on from the "
+                "worst, %.4f at x, x_j, x_i, L = %s\n",
+                measured, inSixByteRange, drawnUnits, worstUnits, Describe(worst).c_str());
+}
+
+TEST(SampleEstimateBound, SumStepEstimateStaysWithinItsBoundUnlessItCancels) {
+    SixByteValues values(0x5E77BE57u);
+    SumOperands worst{};
+    double worstUnits = -1.0;
+    long long measured = 0;
+    long long nearCheck = 0;
+    for (int k = 0; k < 2'000'000; ++k) {
+        const double L = values.Operand();
+        const double y = values.Value(values.Between(-8, 3));
+        double sum = values.Operand();
+        const double product = L * y;
+        const bool nearTheCheck = values.OneIn(2) && std::fabs(product) < 0x1p124 && std::fabs(product) > 0x1p-125;
+        if (nearTheCheck) {
+            // A sum of the other sign at about a third of the product, or at
+            // about three times it: the largest cancellation the check lets
+            // through. Nudged a few units either side of the check.
+            const double ratio = values.OneIn(2) ? 1.0 / 3.0 : 3.0;
+            sum = SixByteValues::Beside(SixByteValues::Nearest(-product * ratio), values.Between(-40, 40));
+        }
+        const SumOperands step{L, y, sum};
+        const double units = SumUnits(step);
+        if (units < 0) continue;
+        ++measured;
+        if (nearTheCheck) ++nearCheck;
+        ASSERT_LE(units, kSumErrorBound) << "L, y, sum = " << Describe(step);
+        if (units > worstUnits) {
+            worstUnits = units;
+            worst = step;
+        }
+    }
+    EXPECT_GT(nearCheck, measured / 10) << "too few sums came near the cancellation check";
+    const double drawnUnits = worstUnits;
+    worstUnits = ClimbFrom(worst, worstUnits, SumUnits, kSumErrorBound, values, 300'000);
+    RecordProperty("largest_units", std::to_string(worstUnits));
+    std::printf("%lld sum steps (%lld near the cancellation check): at most %.4f units apart; searching on from the "
+                "worst, %.4f at L, y, sum = %s\n",
+                measured, nearCheck, drawnUnits, worstUnits, Describe(worst).c_str());
+}
+
+}  // namespace
+}  // namespace lagrange
