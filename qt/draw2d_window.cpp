@@ -46,7 +46,7 @@ void TDraw2D::RepaintImage() {
 }
 
 void TDraw2D::RepaintImageArea(int left, int top, int width, int height) {
-    Image1->repaint(left, top, width, height);
+    Image1->RepaintImageArea(QRect(left, top, width, height));
 }
 
 void TDraw2D::ImageChanged() {
