@@ -12,11 +12,14 @@ DialogObserver& Observer() {
     return observer;
 }
 
-// A box with a single OK button that answers Enter and Esc alike.
+// A box with a single OK button that answers Enter and Esc alike. Its text is
+// not selectable: a selectable text takes the keyboard focus from OK when it
+// is pressed, and Space would no longer close the box.
 void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
     ShowModal(box);
 }
 
