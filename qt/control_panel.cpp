@@ -9,6 +9,7 @@
 #include "keyboard_use.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
+#include "tool_window.h"
 
 namespace lagrange::ui {
 
@@ -54,6 +55,7 @@ TControl_Panel::TControl_Panel() : QWidget(nullptr, FixedWindowFlags()) {
     connect(Button2, &QPushButton::clicked, this, [this] { Draw2D->RepaintUnshown(); });
 
     RunGuarded([this] { SetDraw2D(); });
+    if (Draw2D != nullptr) MakeToolWindowOf(*this, *Draw2D);  // never buried under the drawing
     AddKeyboardUse(*this);
 
     // The panel opens after the drawing window and is the active one.
