@@ -8,6 +8,7 @@
 #include "keyboard_use.h"
 #include "layout.h"
 #include "qt_text_rasterizer.h"
+#include "tool_window.h"
 
 namespace lagrange::ui {
 
@@ -56,6 +57,7 @@ TControl_Panel::TControl_Panel()
     new FocusKeeper(this);
 
     program_.Start();
+    if (Draw2D != nullptr) MakeToolWindowOf(*this, *Draw2D);  // never buried under the drawing
     AddKeyboardUse(*this);
 
     // The panel opens after the drawing window and is the active one.
@@ -94,7 +96,7 @@ void TControl_Panel::HideDrawingWindow() {
 }
 
 void TControl_Panel::RepaintNow(PixelRect area) {
-    Draw2D->Image1->repaint(area.left, area.top, area.Width(), area.Height());
+    Draw2D->Image1->RepaintImageArea(QRect(area.left, area.top, area.Width(), area.Height()));
 }
 
 void TControl_Panel::RepaintSoon() {

@@ -23,10 +23,13 @@ int ShowModal(QMessageBox& box) {
     return box.exec();
 }
 
+// Its text is not selectable: a selectable text takes the keyboard focus from
+// OK when it is pressed, and Space would no longer close the box.
 void ShowMessageBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
     ShowModal(box);
 }
 

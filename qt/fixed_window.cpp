@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace lagrange::ui {
@@ -12,6 +13,7 @@ namespace lagrange::ui {
 namespace {
 
 constexpr char kFittedProperty[] = "lagrangeFittedOnScreen";
+constexpr char kAwaitingFrameProperty[] = "lagrangeAwaitingFrame";
 
 int FitSpan(int start, int length, int areaStart, int areaLength) {
     const int overhang = start + length - (areaStart + areaLength);
@@ -19,29 +21,68 @@ int FitSpan(int start, int length, int areaStart, int areaLength) {
     return std::max(start, areaStart);
 }
 
+// Moves a window whose frame is `frame` just enough into the available area
+// of its screen.
+void FitOnScreen(QWidget& window, const QRect& frame) {
+    QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (screen == nullptr) screen = window.screen();
+    if (screen == nullptr) return;
+    const QPoint fitted = FitIntoArea(frame, screen->availableGeometry());
+    if (fitted != frame.topLeft()) window.move(fitted);
+}
+
 // A window's first Show event comes after its native window exists but before
 // it is mapped, so a move made here is where the window appears: it never
-// shows at its old place first. The frame the window manager adds is not known
-// yet at that point; the windows are fitted by their own size.
+// shows at its old place first. The frame the window manager adds is not
+// known yet at that point on X11, and the window is fitted by its own size:
+// moved to the top edge it gets its title bar (some 20 pixels) above the
+// screen, where the window can no longer be dragged. Once the window is on
+// the screen its frame is known, and a window fitted without it is fitted
+// once more, frame and all.
 class ScreenFitter : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::Show) return false;
+        if (event->type() == QEvent::Show) {
+            FitOnFirstShow(receiver);
+        } else if (event->type() == QEvent::Expose && awaiting_ > 0) {
+            FitByFrame(receiver);
+        }
+        return false;
+    }
+
+private:
+    void FitOnFirstShow(QObject* receiver) {
         auto* window = qobject_cast<QWidget*>(receiver);
-        if (window == nullptr || !window->isWindow() || window->windowType() != Qt::Window) return false;
-        if (window->property(kFittedProperty).toBool()) return false;
+        if (window == nullptr || !window->isWindow()) return;
+        if (window->windowType() != Qt::Window && window->windowType() != Qt::Tool) return;
+        if (window->property(kFittedProperty).toBool()) return;
         window->setProperty(kFittedProperty, true);
 
         const QRect frame = window->frameGeometry();
-        QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
-        if (screen == nullptr) screen = window->screen();
-        if (screen == nullptr) return false;
-        const QPoint fitted = FitIntoArea(frame, screen->availableGeometry());
-        if (fitted != frame.topLeft()) window->move(fitted);
-        return false;
+        const bool frameKnown = frame != window->geometry();
+        FitOnScreen(*window, frame);
+        if (!frameKnown) {
+            window->setProperty(kAwaitingFrameProperty, true);
+            ++awaiting_;
+        }
     }
+
+    void FitByFrame(QObject* receiver) {
+        auto* handle = qobject_cast<QWindow*>(receiver);
+        if (handle == nullptr || !handle->isExposed()) return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() != handle || !window->property(kAwaitingFrameProperty).toBool()) continue;
+            window->setProperty(kAwaitingFrameProperty, false);
+            --awaiting_;
+            // Still no frame: there is no window manager, and nothing more to fit.
+            if (!handle->frameMargins().isNull()) FitOnScreen(*window, handle->frameGeometry());
+            return;
+        }
+    }
+
+    int awaiting_ = 0;  // windows fitted without their frame, not exposed yet
 };
 
 }  // namespace

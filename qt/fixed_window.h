@@ -18,10 +18,13 @@ Qt::WindowFlags FixedWindowFlags();
 // inside.
 QPoint FitIntoArea(const QRect& frame, const QRect& area);
 
-// From now on, every top-level window is fitted into the available area of its
-// screen once, when it is first shown. On a small screen or with a large scale
-// factor (QT_SCALE_FACTOR=2) a fixed place can leave part of a window off
-// screen, where a fixed-size window could not be brought back by resizing.
+// From now on, every top-level window (and tool window) is fitted into the
+// available area of its screen when it is first shown, by its frame; where
+// the frame is not known yet then (X11), once more when the window is first
+// on the screen. On a small screen or with a large scale factor
+// (QT_SCALE_FACTOR=2) a fixed place can leave part of a window off screen,
+// where a fixed-size window could not be brought back by resizing, or its
+// title bar above the screen, where it could not be moved either.
 void KeepWindowsOnScreen();
 
 }  // namespace lagrange::ui

@@ -9,7 +9,8 @@ ImageMagick's `import`.
     lagrange_e2e.py --program PATH session      the whole interactive session
     lagrange_e2e.py --program PATH no-display   start-up without any display
     lagrange_e2e.py --program PATH placement    windows fitted into small or scaled screens
-    lagrange_e2e.py --program PATH keyboard     Enter, Return and Ctrl+Q
+    lagrange_e2e.py --program PATH keyboard     Enter, Return and Ctrl+Q; the keys that close
+                                                a message after a press on its text
     lagrange_e2e.py --program PATH unreachable-display   a display that is not there
     lagrange_e2e.py --program PATH --curve-pixels HELPER cut-short-curve
                                                 a Draw stopped by a fault: the screen
@@ -17,6 +18,10 @@ ImageMagick's `import`.
     lagrange_e2e.py --program PATH minimise-focus
                                                 the panel's focus across minimise
                                                 and restore (under openbox)
+    lagrange_e2e.py --program PATH scaled       a projector at a scale of 2 (under
+                                                openbox): presses on every screen
+                                                pixel of a block, title bars on the
+                                                screen, the panel above the drawing
 
 Everything the test starts (Xvfb, the program) is stopped again when it ends,
 whether it passes, fails or is interrupted. On failure the last screenshots
@@ -304,6 +309,29 @@ class Desktop:
         values = dict(line.split("=", 1) for line in self.run("xdotool", "getwindowgeometry", "--shell", window).split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def origin(self, window: str) -> tuple[int, int]:
+        """Where the window's contents begin on the screen (xdotool's geometry
+        counts a window manager's frame twice)."""
+        info = dict(line.strip().split(":", 1) for line in self.run("xwininfo", "-id", window).splitlines()
+                    if line.strip().startswith("Absolute upper-left"))
+        return int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+
+    def frame(self, window: str) -> tuple[int, int, int, int]:
+        """(left, top, right, bottom) of the window with its window manager's
+        frame, right and bottom exclusive; the window alone without a frame."""
+        x, y = self.origin(window)
+        _, _, width, height = self.geometry(window)
+        extents = self.run("xprop", "-id", window, "_NET_FRAME_EXTENTS")
+        left = right = top = bottom = 0
+        if "=" in extents:
+            left, right, top, bottom = (int(v) for v in extents.split("=", 1)[1].split(","))
+        return x - left, y - top, x + width + right, y + height + bottom
+
+    def stacking(self) -> list[str]:
+        """The managed windows from bottom to top, as xdotool names them."""
+        listing = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [str(int(v, 16)) for v in listing.split("#", 1)[1].split(",")] if "#" in listing else []
+
     def click(self, x: int, y: int, button: int = 1) -> None:
         self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
 
@@ -425,6 +453,62 @@ def draw_into_error_report(desktop: Desktop, close_key: str) -> None:
     wait_for_picture(desktop, report, "error-report", error_icon_problems)
     desktop.key_on(report, close_key)
     desktop.wait_gone("^Lagrange Interpolation$")
+
+
+def message_text_at(shot: Shot) -> tuple[int, int]:
+    """The middle of a message box's text: the first band of dark rows from
+    the top (the button with its caption lies lower down)."""
+    dark = [(x, y) for x, y, (r, g, b) in shot.pixels() if max(r, g, b) < 100]
+    if not dark:
+        raise Failure("no text in the message box")
+    rows = sorted({y for _, y in dark})
+    last = rows[0]
+    for y in rows[1:]:
+        if y != last + 1:
+            break
+        last = y
+    band = [(x, y) for x, y in dark if y <= last]
+    xs = [x for x, _ in band]
+    return (min(xs) + max(xs)) // 2, (rows[0] + last) // 2
+
+
+# A press on the text with each mouse button, and each key that closes a box.
+REPORT_PRESSES = [(1, "space"), (3, "Return"), (2, "KP_Enter"), (1, "Escape"), (3, "space"), (2, "space")]
+
+
+def close_box_after_press_on_text(desktop: Desktop, title: str, button: int, key: str) -> None:
+    """The box titled `title` is open: a press on its text, then the key must
+    close it."""
+    box = desktop.wait_for_window(f"^{title}$")
+    shot = wait_for_picture(desktop, box, "message-box", error_icon_problems)
+    x, y = message_text_at(shot)
+    left, top = desktop.origin(box)
+    desktop.click(left + x, top + y, button)
+    expect(box in desktop.visible_windows(f"^{title}$"), f"{title}: the press on the text closed the box")
+    desktop.key_on(box, key)
+    try:
+        desktop.wait_gone(f"^{title}$")
+    except Failure:
+        raise Failure(f"{title}: still open after a press (button {button}) on its text and {key}")
+
+
+def check_report_keys_after_press_on_text(desktop: Desktop, presses, log) -> None:
+    """Draw with no points, then with two points in one column: after a press
+    on the text of the message, each key closes it. Leaves the drawing
+    cleared."""
+    desktop.press_button("Clear")
+    for button, key in presses:
+        desktop.press_button("Draw")
+        close_box_after_press_on_text(desktop, "Error", button, key)
+    log(f"\"Set Points by Mouse!\": {', '.join(key for _, key in presses)} close it after a press on its text")
+    for x, y, button in SAME_COLUMN_POINTS:
+        desktop.click_on_image(x, y, button)
+    for button, key in presses:
+        desktop.press_button("Draw")
+        close_box_after_press_on_text(desktop, "Lagrange Interpolation", button, key)
+    log(f"the error report: {', '.join(key for _, key in presses)} close it after a press on its text")
+    expect(desktop.program_running(), "the program ended")
+    desktop.press_button("Clear")
 
 
 def wait_for_picture(desktop: Desktop, window: str, kind: str, problems_of) -> Shot:
@@ -804,6 +888,157 @@ def check_placement(program: str, workdir: Path, artifacts: Path, log) -> None:
         log(f"{name}: ok")
 
 
+# --------------------------------------------------------------------------- a projector at a scale of 2
+
+# Screens of a projector, with the program at QT_SCALE_FACTOR=2 under openbox:
+# the drawing window (1000 x 1000 screen pixels) nearly fills the first and
+# is taller than the second.
+SCALED_SCREENS = ["1280x1024x24", "1024x768x24"]
+SCALE = 2
+
+# Image pixels pressed at scale 2, each on another screen pixel of its 2 x 2
+# block: (dx, dy) is the pixel within the block. All lie right of the panel.
+BLOCK_PRESSES = [(350, 200, 1, 1), (300, 260, 1, 0), (380, 300, 0, 1), (320, 330, 0, 0)]
+LAST_COLUMN_ROW = 200  # the image row of a press on the last screen column
+
+
+def frame_problems_on_screen(frame, screen_size, name: str, may_be_cut: bool) -> list[str]:
+    """The title bar (the frame's top edge) on the screen; the rest of the frame
+    too, unless it is larger than the screen, when only its right and bottom
+    may be cut off."""
+    left, top, right, bottom = frame
+    width, height = screen_size
+    problems = []
+    if left < 0 or top < 0:
+        problems.append(f"{name}: the frame's top-left corner {left, top} is off the screen")
+    if right > width and not (may_be_cut and right - left > width):
+        problems.append(f"{name}: cut off at the right (frame to {right} on a screen {width} wide)")
+    if bottom > height and not (may_be_cut and bottom - top > height):
+        problems.append(f"{name}: cut off at the bottom (frame to {bottom} on a screen {height} high)")
+    return problems
+
+
+def block_mark_problems(shot: Shot, origin, x: int, y: int) -> list[str]:
+    """A mark centred on image pixel (x, y) as the screen shows it at scale 2:
+    every screen pixel of the centre's block, of the arms' end blocks, and
+    nothing beyond the arms or between them."""
+    def block(px, py):
+        return {shot.at(origin[0] + SCALE * px + dx, origin[1] + SCALE * py + dy)
+                for dx in range(SCALE) for dy in range(SCALE)}
+    problems = []
+    for px, py in [(x, y), (x - ARM, y), (x + ARM, y), (x, y - ARM), (x, y + ARM)]:
+        if block(px, py) != {MARK}:
+            problems.append(f"image pixel ({px},{py}) shows {sorted(block(px, py))}, not the mark")
+    for px, py in [(x - ARM - 1, y), (x + ARM + 1, y), (x, y - ARM - 1), (x, y + ARM + 1), (x + 1, y + 1),
+                   (x - 1, y - 1)]:
+        if MARK in block(px, py):
+            problems.append(f"image pixel ({px},{py}) beside the mark of ({x},{y}) shows the mark")
+    return problems
+
+
+def check_scaled(program: str, workdir: Path, artifacts: Path, log) -> None:
+    for screen in SCALED_SCREENS:
+        case_dir = Path(tempfile.mkdtemp(prefix="scaled-", dir=workdir))
+        desktop = Desktop(program, case_dir, screen=screen)
+        wm = None
+        try:
+            desktop.start_server()
+            wm = start_window_manager(desktop)
+            desktop.env["QT_SCALE_FACTOR"] = str(SCALE)
+            desktop.start_program()
+            check_scaled_session(desktop, tuple(int(v) for v in screen.split("x")[:2]), log)
+        except Failure:
+            desktop.keep(artifacts)
+            raise
+        finally:
+            desktop.close()
+            stop(wm)
+
+
+def check_scaled_session(desktop: Desktop, screen_size, log) -> None:
+    name = f"{screen_size[0]}x{screen_size[1]}"
+    image = desktop.wait_for_window("^Interpolation$")
+    panel = desktop.wait_for_window("^Control Panel$")
+
+    # 1. Both windows with their title bars on the screen (the windows settle
+    #    once their frames are known); the drawing window is cut off only where
+    #    the screen is smaller than it.
+    def placement_problems():
+        problems = frame_problems_on_screen(desktop.frame(image), screen_size, "drawing window", True)
+        problems += frame_problems_on_screen(desktop.frame(panel), screen_size, "panel", False)
+        if problems:
+            raise Failure("; ".join(problems))
+        return True
+    poll(f"{name}: windows on the screen", placement_problems)
+    log(f"{name}: drawing window's frame at {desktop.frame(image)}, panel's at {desktop.frame(panel)}")
+
+    origin = desktop.origin(image)
+    panel_origin = desktop.origin(panel)
+
+    def press_panel_button(button: str) -> None:
+        left, top, width, height = BUTTONS[button]
+        desktop.click(panel_origin[0] + SCALE * (left + width // 2), panel_origin[1] + SCALE * (top + height // 2))
+
+    def panel_problems() -> list[str]:
+        stack = desktop.stacking()
+        if image not in stack or panel not in stack:
+            return [f"windows missing from the stacking order {stack}"]
+        if stack.index(panel) < stack.index(image):
+            return ["the drawing window lies over the panel"]
+        # On the screen, the panel's Exit button shows, not the drawing.
+        shot = desktop.capture("root", "screen")
+        left, top, width, height = BUTTONS["Exit"]
+        exit_button = [shot.at(panel_origin[0] + SCALE * left + dx, panel_origin[1] + SCALE * top + dy)
+                       for dx in range(SCALE * width) for dy in range(SCALE * height)]
+        white = sum(1 for c in exit_button if c == WHITE)
+        return [] if white < len(exit_button) // 2 else ["the Exit button is covered"]
+
+    def expect_panel_on_top(when: str) -> None:
+        problems = panel_problems()
+        expect(not problems, f"{name}, {when}: {'; '.join(problems)}")
+
+    expect_panel_on_top("at start-up")
+
+    # 2. A press on the last screen column of the image is a point: Draw
+    #    draws the constant through it instead of asking for points.
+    before = set(desktop.visible_windows())
+    desktop.click(origin[0] + SCALE * 500 - 1, origin[1] + SCALE * LAST_COLUMN_ROW + 1)
+    expect_panel_on_top("after a press on the drawing")
+    press_panel_button("Draw")
+
+    def line_problems(shot: Shot) -> list[str]:
+        row = [shot.at(origin[0] + SCALE * x, origin[1] + SCALE * LAST_COLUMN_ROW)
+               for x in range(300, LAST_SAMPLE_COLUMN)]
+        return [] if all(c == CURVE for c in row) else ["no curve along the row of the point"]
+    wait_for_picture(desktop, "root", "screen", line_problems)
+    expect(not set(desktop.visible_windows("^Error$")) - before, f"{name}: Draw asked for points")
+    log(f"{name}: a press on the last screen column is a point; Draw draws through it")
+
+    # 3. Presses on each screen pixel of a block mark the image pixel the block
+    #    shows.
+    press_panel_button("Clear")
+    for x, y, dx, dy in BLOCK_PRESSES:
+        desktop.click(origin[0] + SCALE * x + dx, origin[1] + SCALE * y + dy)
+    def marks_problems_scaled(shot: Shot) -> list[str]:
+        return [p for x, y, _, _ in BLOCK_PRESSES for p in block_mark_problems(shot, origin, x, y)]
+    wait_for_picture(desktop, "root", "screen", marks_problems_scaled)
+    expect_panel_on_top("after presses on the drawing")
+    log(f"{name}: presses on every pixel of a block mark that block's image pixel; the panel stays on top")
+
+    # 4. The message after a press on its text: Space closes it.
+    press_panel_button("Clear")
+    press_panel_button("Draw")
+    close_box_after_press_on_text(desktop, "Error", 1, "space")
+    log(f"{name}: Space closes \"Set Points by Mouse!\" after a press on its text")
+
+    press_panel_button("Exit")
+    try:
+        code = desktop.app.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{name}: the program still runs {WAIT:.0f} s after Exit")
+    expect(code == 0, f"{name}: exit code {code} after Exit")
+
+
 # --------------------------------------------------------------------------- keyboard
 
 
@@ -831,6 +1066,8 @@ def check_keyboard(desktop: Desktop, log) -> None:
     desktop.key_on(panel, "KP_Enter")
     wait_for_picture(desktop, image, "cleared", same_picture_as(start))
     log("Enter on the focused Clear clears")
+
+    check_report_keys_after_press_on_text(desktop, REPORT_PRESSES, log)
 
     # Ctrl+Q does what Exit does, from either window.
     for target in ("^Control Panel$", "^Interpolation$"):
@@ -892,7 +1129,7 @@ def main() -> int:
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
     parser.add_argument("--curve-pixels", help="the built e2e_curve_pixels helper (cut-short-curve)")
     parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "unreachable-display",
-                                             "cut-short-curve", "minimise-focus"])
+                                             "cut-short-curve", "minimise-focus", "scaled"])
     args = parser.parse_args()
 
     # A polite stop (test runner, Ctrl-C) unwinds through the clean-up below.
@@ -926,10 +1163,11 @@ def main() -> int:
     artifacts = Path(args.artifacts).resolve()
     artifacts.parent.mkdir(parents=True, exist_ok=True)
     workdir = Path(tempfile.mkdtemp(prefix="run-", dir=artifacts.parent))
-    if args.scenario == "placement":
+    if args.scenario in ("placement", "scaled"):
         shutil.rmtree(artifacts, ignore_errors=True)
+        check = check_placement if args.scenario == "placement" else check_scaled
         try:
-            check_placement(args.program, workdir, artifacts, log)
+            check(args.program, workdir, artifacts, log)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
             print(f"screenshots and output kept in {artifacts}", file=sys.stderr)

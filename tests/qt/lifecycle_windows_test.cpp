@@ -97,15 +97,20 @@ private slots:
 
     void minimisingTakesPanelAlong_data() {
         QTest::addColumn<bool>("panelOpen");
-        QTest::newRow("panel open") << true;
-        QTest::newRow("panel closed before") << false;
+        QTest::addColumn<bool>("panelMinimisedToo");
+        QTest::newRow("panel open") << true << false;
+        QTest::newRow("panel closed before") << false << false;
+        // A window manager minimises a tool window along with its owner.
+        QTest::newRow("panel open, minimised too by the window manager") << true << true;
     }
 
     // Minimising the drawing window minimises the whole program: the panel
     // goes away with it and comes back when the drawing window is restored,
-    // unless it had been closed before.
+    // unless it had been closed before. It comes back in its normal state,
+    // whatever the window manager did to it meanwhile.
     void minimisingTakesPanelAlong() {
         QFETCH(bool, panelOpen);
+        QFETCH(bool, panelMinimisedToo);
         TControl_Panel& panel = Start();
         TDraw2D& draw = *panel.Draw2D;
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
@@ -113,6 +118,7 @@ private slots:
         if (!panelOpen) panel.close();
 
         draw.showMinimized();
+        if (panelMinimisedToo) panel.setWindowState(panel.windowState() | Qt::WindowMinimized);
         QVERIFY(draw.isMinimized());
         QVERIFY(!panel.isVisible());
         QTest::qWait(50);  // let the platform answer the state change
@@ -122,10 +128,12 @@ private slots:
         draw.showNormal();
         QVERIFY(!draw.isMinimized());
         QCOMPARE(panel.isVisible(), panelOpen);
+        QVERIFY(!panel.isMinimized());
         QTest::qWait(50);
         QVERIFY(!draw.isMinimized());
         QVERIFY(draw.isVisible());
         QCOMPARE(panel.isVisible(), panelOpen);
+        QVERIFY(!panel.isMinimized());
     }
 };
 

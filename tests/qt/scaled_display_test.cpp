@@ -1,69 +1,163 @@
 // The drawing on a scaled (high-DPI) display: every image pixel becomes a
-// sharp block of device pixels, and a press maps to the image pixel under it.
+// sharp block of device pixels, and a press anywhere on a block records the
+// image pixel the block shows. The test runs once per scale factor
+// (QT_SCALE_FACTOR, set by ctest: 1, 1.5, 2 and 3; 2 when run by hand).
+//
+// Presses go in as the platform hands them over: at a device pixel, divided by
+// the scale into logical pixels, fraction and all.
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QPixmap>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
 #include "control_panel.h"
 #include "dialog_recorder.h"
 #include "graph2d.h"
+#include "image_checks.h"
+#include "program_under_test.h"
 
 using lagrange::ui::TControl_Panel;
+using lagrange::ui::TDraw2D;
+
+namespace {
+
+double Scale() {
+    return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+}
+
+// The device pixels showing image pixel `pixel` along one axis: those whose
+// centre lies on it.
+QList<int> Block(int pixel) {
+    QList<int> devices;
+    const double scale = Scale();
+    for (int device = static_cast<int>(pixel * scale) - 2; device <= static_cast<int>((pixel + 1) * scale) + 2;
+         ++device) {
+        if (device >= 0 && wintest::ShownImagePixel(device, scale, 1 << 20) == pixel) devices.append(device);
+    }
+    return devices;
+}
+
+// The last device pixel of the view along an axis of `logical` pixels.
+int LastDevicePixel(int logical) {
+    return static_cast<int>(std::lround(logical * Scale())) - 1;
+}
+
+// A press and release of the left button on device pixel `device` of the
+// drawing, through the platform's path (QTest's own functions take whole
+// logical pixels only). Each press comes long after the one before, so no
+// two make a double click.
+void PressDevicePixel(TDraw2D& draw, QPoint device) {
+    static int timestamp = 0;
+    timestamp += 10000;
+    QWindow* window = draw.windowHandle();
+    const QPointF local = QPointF(draw.Image1->mapTo(&draw, QPoint(0, 0))) + QPointF(device) / Scale();
+    const QPointF global = window->mapToGlobal(local);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, timestamp);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                        timestamp + 1);
+}
+
+}  // namespace
 
 class ScaledDisplayTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+private:
+    wintest::ProgramUnderTest program_;
 
-    void imagePixelsStaySharpBlocks() {
-        wintest::DialogRecorder dialogs;
-        TControl_Panel panel;
-        auto& draw = *panel.Draw2D;
-        QVERIFY(QTest::qWaitForWindowExposed(&draw));
-        const QImage shown = draw.Image1->grab().toImage();
-        QCOMPARE(shown.devicePixelRatio(), 2.0);
-        QCOMPARE(shown.size(), QSize(1000, 1000));
-        const auto& palette = draw.Drawing().Image().Palette();
-        // Around the crossing of the axes and a tick: every device pixel has the
-        // exact colour of its image pixel, nothing blended at the edges.
-        for (int y = 240; y < 262; ++y) {
-            for (int x = 240; x < 262; ++x) {
-                const lagrange::Rgb expected = palette[draw.Drawing().Image().Pixel(x, y)];
-                for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const QRgb got = shown.pixel(2 * x + dx, 2 * y + dy);
-                        QVERIFY2(got == qRgb(expected.r, expected.g, expected.b),
-                                 qPrintable(QStringLiteral("image pixel (%1, %2)").arg(x).arg(y)));
-                    }
-                }
-            }
-        }
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY2(Scale() > 0, "QT_SCALE_FACTOR is not a number");
     }
 
-    void pressMapsToTheImagePixelUnderThePointer() {
-        wintest::DialogRecorder dialogs;
-        TControl_Panel panel;
-        auto& draw = *panel.Draw2D;
-        lagrange::Graph2D& graph = panel.Drawing();
+    void cleanup() { program_.Stop(); }
+
+    // The start-up picture: every device pixel has the exact colour of the
+    // image pixel whose block holds it, nothing blended at the edges.
+    void imagePixelsStaySharpBlocks() {
+        TControl_Panel& panel = program_.Start();
+        TDraw2D& draw = *panel.Draw2D;
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
-        // The second device pixel of image pixel (120, 330) sits at logical 120.5.
-        const QPointF at(120.5, 330.5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, draw.Image1->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(draw.Image1, &press);
-        QCOMPARE(graph.PointCount, 1);
-        QCOMPARE(graph.Points[0].x, graph.WorldX(120));
-        QCOMPARE(graph.Points[0].y, graph.WorldY(330));
-        QCOMPARE(draw.Drawing().Image().Pixel(120, 330), lagrange::kMarkIndex);
+        QCOMPARE(draw.devicePixelRatioF(), Scale());
+        const QImage shown = wintest::ShownPicture(draw);
+        QCOMPARE(shown.width(), LastDevicePixel(500) + 1);
+        QTRY_VERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+    }
+
+    void pressRecordsTheImagePixelOfItsBlock_data() {
+        QTest::addColumn<QPoint>("device");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<bool>("marked");
+        const QList<int> columns = Block(350);
+        const QList<int> rows = Block(200);
+        QTest::newRow("block's top-left") << QPoint(columns.first(), rows.first()) << QPoint(350, 200) << true;
+        QTest::newRow("block's top-right") << QPoint(columns.last(), rows.first()) << QPoint(350, 200) << true;
+        QTest::newRow("block's bottom-left") << QPoint(columns.first(), rows.last()) << QPoint(350, 200) << true;
+        QTest::newRow("block's bottom-right") << QPoint(columns.last(), rows.last()) << QPoint(350, 200) << true;
+        // Within 10 pixels of the edge: a point, but no mark.
+        const int last = LastDevicePixel(500);
+        QTest::newRow("last column") << QPoint(last, rows.last()) << QPoint(499, 200) << false;
+        QTest::newRow("last row") << QPoint(columns.last(), last) << QPoint(350, 499) << false;
+        QTest::newRow("last column and row") << QPoint(last, last) << QPoint(499, 499) << false;
+    }
+
+    // The point is the image pixel the pressed block shows, and so is the
+    // mark's centre; the screen shows the mark block by block, the pressed
+    // device pixel in the mark's colour.
+    void pressRecordsTheImagePixelOfItsBlock() {
+        QFETCH(QPoint, device);
+        QFETCH(QPoint, pixel);
+        QFETCH(bool, marked);
+        wintest::DialogRecorder dialogs;
+        TControl_Panel& panel = program_.Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QVERIFY(QTest::qWaitForWindowExposed(&draw));
+        QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(panel.Drawing());
+
+        PressDevicePixel(draw, device);
+
+        QCOMPARE(panel.Drawing().PointCount, 1);
+        QCOMPARE(panel.Drawing().Points[0].x, panel.Drawing().WorldX(pixel.x()));
+        QCOMPARE(panel.Drawing().Points[0].y, panel.Drawing().WorldY(pixel.y()));
+        const auto changed = wintest::ChangedPixels(before, panel.Drawing());
+        if (marked) {
+            QVERIFY(wintest::Keys(changed) == wintest::PlusPixels(pixel.x(), pixel.y(), 10));
+            QVERIFY(wintest::Values(changed) == std::set<std::uint8_t>{lagrange::kMarkIndex});
+            const lagrange::Rgb mark = panel.Drawing().Image().Palette()[lagrange::kMarkIndex];
+            QCOMPARE(wintest::ShownPicture(draw).pixel(device), qRgb(mark.r, mark.g, mark.b));
+        } else {
+            QCOMPARE(changed.size(), std::size_t{0});
+        }
+        QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+
+        // One point is enough for Draw: it draws rather than ask for points.
+        QTest::mouseClick(panel.Button2, Qt::LeftButton);
+        QCOMPARE(dialogs.Count(), 0);
+    }
+
+    // Marks at odd and even pixels, each repainted on its own: at a
+    // fractional scale the blocks at the edges of a repaint differ in width,
+    // and the repaint must still reach every device pixel of them.
+    void everyMarkIsShownWhole() {
+        TControl_Panel& panel = program_.Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QVERIFY(QTest::qWaitForWindowExposed(&draw));
+        QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+        for (int k = 0; k < 6; ++k) {
+            const QPoint pixel(100 + 21 * k, 120 + 13 * k);
+            PressDevicePixel(draw, QPoint(Block(pixel.x()).last(), Block(pixel.y()).first()));
+            QCOMPARE(panel.Drawing().PointCount, k + 1);
+            QCOMPARE(panel.Drawing().Image().Pixel(pixel.x(), pixel.y()), lagrange::kMarkIndex);
+            QVERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+        }
     }
 };
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_SCALE_FACTOR", "2");
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
     QApplication application(argc, argv);
     ScaledDisplayTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,7 +1,13 @@
-// Windows that would reach beyond the screen are moved just enough to fit;
-// windows that fit stay where they are.
+// Windows that would reach beyond the screen are moved just enough to fit, by
+// their frame, title bar and all; windows that fit stay where they are. The
+// control panel is a tool window of the drawing window, kept above it.
+//
+// The test runs on the offscreen platform's own 800 x 800 screen and, set up by
+// ctest (a screen configuration file and QT_SCALE_FACTOR=2), on the 1280 x 1024
+// and 1024 x 768 screens of a projector at a scale of 2.
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 #include "control_panel.h"
@@ -11,6 +17,36 @@
 using lagrange::ui::FitIntoArea;
 using lagrange::ui::TControl_Panel;
 
+namespace {
+
+QString Describe(const QRect& frame) {
+    return QStringLiteral("%1, %2 to %3, %4").arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom());
+}
+
+// Where the windows' frames go on a screen whose available area, in logical
+// pixels, is `area`. The offscreen platform gives every window a frame of 2
+// device pixels on each side: at a scale of 2 the drawing window's frame is
+// 502 x 502 around its contents at 311, 91, at a scale of 1 504 x 504; the
+// panel's frame is at 5, 83.
+struct Placement {
+    QSize area;
+    QRect drawing;
+    QRect panel;
+};
+
+const Placement kPlacements[] = {
+    // 800 x 800: the drawing window reaches beyond the right edge, the panel fits.
+    {{800, 800}, {296, 89, 504, 504}, {5, 83, 275, 115}},
+    // 1280 x 1024 at a scale of 2: moved left and up, its frame's right and
+    // bottom edges on the screen's; the panel stays, overlapped by the drawing.
+    {{640, 512}, {138, 10, 502, 502}, {5, 83, 273, 113}},
+    // 1024 x 768 at a scale of 2: taller than the screen, so its frame's top,
+    // title bar and all, is on the screen's top edge and the bottom is cut off.
+    {{512, 384}, {10, 0, 502, 502}, {5, 83, 273, 113}},
+};
+
+}  // namespace
+
 class ScreenFitTest : public QObject {
     Q_OBJECT
 
@@ -18,6 +54,11 @@ private:
     wintest::ProgramUnderTest program_;
 
 private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        lagrange::ui::KeepWindowsOnScreen();
+    }
+
     void cleanup() { program_.Stop(); }
 
     void fitIntoArea_data() {
@@ -37,6 +78,12 @@ private slots:
                                                   << QPoint(5, 27);
         QTest::newRow("larger than the area keeps its corner inside")
             << QRect(311, 91, 500, 500) << QRect(0, 0, 400, 300) << QPoint(0, 0);
+        // A title bar of 10 and borders of 1 (openbox at a scale of 2): the
+        // frame fits where the contents alone would have been placed lower.
+        QTest::newRow("frame with a title bar, scale 2 on 1280 x 1024")
+            << QRect(139, 2, 502, 511) << QRect(0, 0, 640, 512) << QPoint(138, 1);
+        QTest::newRow("frame with a title bar above the top edge")
+            << QRect(11, -10, 502, 511) << QRect(0, 0, 512, 384) << QPoint(10, 0);
         QTest::newRow("second screen to the right") << QRect(1400, 91, 500, 500) << QRect(1024, 0, 800, 600)
                                                     << QPoint(1324, 91);
     }
@@ -48,21 +95,44 @@ private slots:
         QCOMPARE(FitIntoArea(frame, area), expected);
     }
 
-    // The offscreen screen is 800 x 800: the drawing window (311, 91, 500 x 500
-    // and a thin frame) reaches beyond its right edge, the panel fits.
+    // Both windows open inside the screen, the title bars whole; the drawing
+    // window is cut off at the bottom only where the screen is lower than it.
     void windowsOpenInsideTheScreen() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(area, QRect(0, 0, 800, 800));
-        lagrange::ui::KeepWindowsOnScreen();
+        const Placement* expected = nullptr;
+        for (const Placement& placement : kPlacements) {
+            if (placement.area == area.size()) expected = &placement;
+        }
+        QVERIFY2(expected != nullptr, qPrintable(QStringLiteral("no placement for a screen of %1 x %2")
+                                                     .arg(area.width()).arg(area.height())));
+        QCOMPARE(area.topLeft(), QPoint(0, 0));
+
         TControl_Panel& panel = program_.Start();
         QVERIFY(QTest::qWaitForWindowExposed(panel.Draw2D.get()));
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QRect drawing = panel.Draw2D->frameGeometry();
-        QVERIFY2(area.contains(drawing), qPrintable(QStringLiteral("drawing window at %1, %2 to %3, %4")
-                                                        .arg(drawing.left()).arg(drawing.top())
-                                                        .arg(drawing.right()).arg(drawing.bottom())));
-        QCOMPARE(drawing.right(), area.right());
-        QCOMPARE(panel.pos(), QPoint(5, 83));
+        QVERIFY2(drawing == expected->drawing, qPrintable(QStringLiteral("drawing window at ") + Describe(drawing)));
+        QVERIFY2(panel.frameGeometry() == expected->panel,
+                 qPrintable(QStringLiteral("panel at ") + Describe(panel.frameGeometry())));
+        // Whatever the screen: the whole title bar (the frame's top edge) on
+        // it, and the panel entirely.
+        QVERIFY(area.contains(QRect(drawing.topLeft(), QSize(drawing.width(), 2))));
+        QVERIFY(area.contains(panel.frameGeometry()));
+    }
+
+    // The panel is a tool window of the drawing window: the window manager
+    // keeps it above the drawing window, which therefore never buries it,
+    // however the two overlap. It is still a window of its own that hides and
+    // shows by itself.
+    void panelIsToolWindowOfTheDrawing() {
+        TControl_Panel& panel = program_.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.windowType(), Qt::Tool);
+        QVERIFY(panel.windowHandle() != nullptr);
+        QCOMPARE(panel.windowHandle()->transientParent(), panel.Draw2D->windowHandle());
+        QCOMPARE(panel.parentWidget(), nullptr);
+        QVERIFY(!(panel.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(panel.windowTitle(), QStringLiteral("Control Panel"));
     }
 };
 

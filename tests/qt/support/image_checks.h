@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPoint>
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -123,27 +126,49 @@ inline PixelSet PlusPixels(int x, int y, int arm) {
 }
 
 // What the screen shows of a top-level window right now, without letting any
-// pending event run first.
+// pending event run first. On a scaled display the picture has the device
+// pixels, one for one: the offscreen platform's grab cuts a scaled window down
+// to its size in logical pixels, so the picture comes from the window's
+// backing store, which is all that platform's screen is.
 inline QImage ShownPicture(QWidget& window) {
+    if (window.devicePixelRatioF() != 1.0 && window.backingStore() != nullptr) {
+        if (const auto* store = dynamic_cast<const QImage*>(window.backingStore()->paintDevice())) return store->copy();
+    }
     return window.screen()->grabWindow(window.winId()).toImage();
 }
 
+// The image pixel a device pixel shows on a display scaled by `scale`: the one
+// under the device pixel's centre. Device pixels beyond the last block (the
+// view can be a device pixel wider at an odd scale) show the last image pixel.
+inline int ShownImagePixel(int device, double scale, int count) {
+    return std::min(static_cast<int>(std::floor((device + 0.5) / scale)), count - 1);
+}
+
 // Empty when the drawing window's screen shows the image's palette colours
-// pixel for pixel; otherwise a description of the first pixel that differs.
+// pixel for pixel (on a scaled display: every device pixel the colour of the
+// image pixel it shows, nothing blended); otherwise a description of the
+// first pixel that differs.
 inline QString ScreenMismatch(lagrange::ui::TDraw2D& window) {
     const QImage shown = ShownPicture(window);
-    const QPoint origin = window.Image1->mapTo(&window, QPoint(0, 0));
+    const double scale = window.devicePixelRatioF();
+    const QPoint origin = window.Image1->mapTo(&window, QPoint(0, 0)) * scale;
+    const QSize size = window.Image1->size() * scale;
     const lagrange::PaletteImage& image = window.Drawing().Image();
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
+    const auto where = [scale](int dx, int dy, int x, int y) {
+        return scale == 1.0 ? QStringLiteral("pixel (%1,%2)").arg(x).arg(y)
+                            : QStringLiteral("device pixel (%1,%2) of image pixel (%3,%4)").arg(dx).arg(dy).arg(x).arg(y);
+    };
+    for (int dy = 0; dy < size.height(); ++dy) {
+        const int y = ShownImagePixel(dy, scale, image.Height());
+        for (int dx = 0; dx < size.width(); ++dx) {
+            const int x = ShownImagePixel(dx, scale, image.Width());
             const lagrange::Rgb colour = image.Palette()[image.Pixel(x, y)];
-            const QPoint at = origin + QPoint(x, y);
-            if (!shown.rect().contains(at)) return QStringLiteral("pixel (%1,%2) is off the screen").arg(x).arg(y);
+            const QPoint at = origin + QPoint(dx, dy);
+            if (!shown.rect().contains(at)) return where(dx, dy, x, y) + QStringLiteral(" is off the screen");
             const QRgb seen = shown.pixel(at);
             if (qRed(seen) != colour.r || qGreen(seen) != colour.g || qBlue(seen) != colour.b) {
-                return QStringLiteral("pixel (%1,%2): screen shows #%3, image holds index %4")
-                    .arg(x)
-                    .arg(y)
+                return QStringLiteral("%1: screen shows #%2, image holds index %3")
+                    .arg(where(dx, dy, x, y))
                     .arg(seen & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                     .arg(image.Pixel(x, y));
             }
