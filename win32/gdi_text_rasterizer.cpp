@@ -1,5 +1,6 @@
 #include "gdi_text_rasterizer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,7 +32,9 @@ TextCell GdiTextRasterizer::Render(std::string_view text) const {
     }
     TextCell cell;
     cell.width = extent.cx;
-    cell.height = metrics.tmHeight;
+    // The cell is as high as asked for: the font mapper may round ascent and
+    // descent down to a pixel less.
+    cell.height = std::max<int>(metrics.tmHeight, kCellHeight);
     if (cell.width <= 0 || cell.height <= 0) return TextCell{};
 
     // A white 32-bit top-down bitmap with the text in black on it.

@@ -11,8 +11,8 @@ namespace lagrange::win32 {
 // The font's size is in image pixels, whatever the screen's scale.
 class GdiTextRasterizer : public TextRasterizer {
 public:
-    // The labels' font: Tahoma (every Windows 10 and 11 has it), 11 pixels
-    // from the top of the cell to its bottom.
+    // The labels' font: Tahoma (every Windows 10 and 11 has it, and Wine its
+    // own), in cells 11 pixels high.
     static constexpr const wchar_t* kFace = L"Tahoma";
     static constexpr int kCellHeight = 11;
 
