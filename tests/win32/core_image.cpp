@@ -39,22 +39,30 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // One write: Wine passes every write of a console program through its
+    // server, and an unbuffered stream would write each character alone.
+    std::string out;
+    char field[16];
     for (const app::Message& message : shell.messages) {
-        std::printf("message %s|%s\n", message.caption.c_str(), message.text.c_str());
+        out += "message " + message.caption + "|" + message.text + "\n";
     }
     const PaletteImage& image = program.Drawing().Image();
-    std::printf("palette");
-    for (const Rgb& colour : image.Palette().colours()) std::printf(" %02x%02x%02x", colour.r, colour.g, colour.b);
-    std::printf("\nimage %d %d\n", image.Width(), image.Height());
-    std::string row;
-    for (int y = 0; y < image.Height(); ++y) {
-        row.clear();
-        for (int x = 0; x < image.Width(); ++x) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", image.Pixel(x, y));
-            row += hex;
-        }
-        std::printf("%s\n", row.c_str());
+    out += "palette";
+    for (const Rgb& colour : image.Palette().colours()) {
+        std::snprintf(field, sizeof field, " %02x%02x%02x", colour.r, colour.g, colour.b);
+        out += field;
     }
+    std::snprintf(field, sizeof field, "\nimage %d %d\n", image.Width(), image.Height());
+    out += field;
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            out += kHex[image.Pixel(x, y) >> 4];
+            out += kHex[image.Pixel(x, y) & 0xF];
+        }
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
     return 0;
 }

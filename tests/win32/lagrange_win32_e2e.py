@@ -248,6 +248,8 @@ class Session:
         desktop.start_program()
         self.image = desktop.wait_for_window("^Interpolation$")
         self.panel = desktop.wait_for_window("^Control Panel$")
+        # From starting the .exe to both windows on the screen.
+        self.started_in = time.monotonic() - desktop.started_at
         self.image_at = desktop.client_origin(self.image)
         self.panel_at = desktop.client_origin(self.panel)
 
@@ -348,13 +350,14 @@ def check_message_box(desktop: WineDesktop, expected: tuple[str, str]) -> tuple[
 
 def check_session(desktop: WineDesktop, native_curve_pixels: str | None, log) -> None:
     desktop.start_server()
+    desktop.start_window_manager()
     start = desktop.core_image()
     expect(start.messages == [], f"messages at start-up: {start.messages}")
 
     session = Session(desktop)
     session.expect_picture("start", start)
-    log(f"start-up picture is the program's image, pixel for pixel "
-        f"({time.monotonic() - desktop.started_at:.2f} s from starting the .exe)")
+    log(f"start-up picture is the program's image, pixel for pixel (windows {session.started_in:.2f} s, "
+        f"picture {time.monotonic() - desktop.started_at:.2f} s after starting the .exe in a new Wine session)")
     check_layout(desktop, 96)
     expect(desktop.geometry(session.image)[2:] == (IMAGE_SIZE, IMAGE_SIZE),
            f"the image window is {desktop.geometry(session.image)[2:]} on the X screen")
@@ -464,6 +467,7 @@ def check_keyboard(desktop: WineDesktop, log) -> None:
     desktop.key_on(session.image, "ctrl+q")
     log(f"Ctrl+Q on the drawing window ends the program with 0 ({desktop.wait_for_end('Ctrl+Q'):.2f} s)")
     session = Session(desktop)
+    log(f"started again in the running Wine session: windows {session.started_in:.2f} s after starting the .exe")
     desktop.run("xdotool", "windowactivate", "--sync", session.panel)
     wait_for_active(desktop, "Control Panel")
     desktop.key_on(session.panel, "ctrl+q")
@@ -521,16 +525,16 @@ SCALED_CASES = [
 
 
 def set_dpi(desktop: WineDesktop, dpi: int | None) -> None:
-    """Sets the screen's DPI of the Wine prefix (None: back to the default),
-    read by the programs of the next session."""
+    """Sets the screen's DPI of the Wine prefix (None: back to the default);
+    each program reads it when it starts."""
     key = r"HKCU\Control Panel\Desktop"
     command = ["reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"] if dpi else \
         ["reg", "delete", key, "/v", "LogPixels", "/f"]
     try:
-        subprocess.run([desktop.wine, *command], env=desktop.env, capture_output=True, timeout=WAIT)
+        done = subprocess.run([desktop.wine, *command], env=desktop.env, capture_output=True, timeout=WAIT)
     except subprocess.TimeoutExpired:
         raise Failure("wine reg: no answer")
-    desktop.end_wine_session()
+    expect(done.returncode == 0 or dpi is None, f"wine reg add LogPixels: exit {done.returncode}")
 
 
 def check_scaled(args, workdir: Path, artifacts: Path, log) -> None:
@@ -539,6 +543,7 @@ def check_scaled(args, workdir: Path, artifacts: Path, log) -> None:
         desktop = WineDesktop(args, Path(tempfile.mkdtemp(prefix=f"dpi-{dpi}-", dir=workdir)), screen=screen)
         try:
             desktop.start_server()
+            desktop.start_window_manager()
             set_dpi(desktop, dpi)
             start = desktop.core_image()
             session = Session(desktop)
