@@ -9,6 +9,8 @@ include(${PROJECT_SOURCE_DIR}/win32/resources/names.cmake)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_GENERATOR NSIS)
+# Backslashes (Windows paths) reach the template as written.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME lagrange-interpolation)
 set(CPACK_PACKAGE_VENDOR "${LAGRANGE_PUBLISHER}")
 set(CPACK_PACKAGE_FILE_NAME lagrange-interpolation-${PROJECT_VERSION}-setup)
