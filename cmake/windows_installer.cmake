@@ -13,7 +13,10 @@ set(CPACK_GENERATOR NSIS)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME lagrange-interpolation)
 set(CPACK_PACKAGE_VENDOR "${LAGRANGE_PUBLISHER}")
-set(CPACK_PACKAGE_FILE_NAME lagrange-interpolation-${PROJECT_VERSION}-setup)
+# (CPack changes CPACK_PACKAGE_FILE_NAME for its source package: the test
+# takes the name from here.)
+set(LAGRANGE_INSTALLER_NAME lagrange-interpolation-${PROJECT_VERSION}-setup)
+set(CPACK_PACKAGE_FILE_NAME ${LAGRANGE_INSTALLER_NAME})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${LAGRANGE_TITLE}")
 # The name of the program's key under ...\CurrentVersion\Uninstall.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${LAGRANGE_APP_ID})
