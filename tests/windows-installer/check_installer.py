@@ -39,7 +39,8 @@ import sys
 import time
 from pathlib import Path, PureWindowsPath
 
-import check_executable
+sys.dont_write_bytecode = True  # no __pycache__ in the source folder
+import check_executable  # noqa: E402
 
 UNINSTALL_KEYS = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PANEL_TITLE = "Control Panel"  # kPanelTitle in app/layout.h
@@ -185,10 +186,10 @@ def shortcut(data: bytes) -> dict[str, str]:
         at += 2 + struct.unpack_from("<H", data, at)[0]
     found = {"icon_index": str(icon_index)}
     if flags & 0x2:  # HasLinkInfo: the target as a local path
-        size, header, info_flags, _, base, _, suffix = struct.unpack_from("<IIIIIII", data, at)
-        if info_flags & 0x1:
+        size, _, info_flags, _, base, _, suffix = struct.unpack_from("<IIIIIII", data, at)
+        if info_flags & 0x1:  # VolumeIDAndLocalBasePath
             def ansi(offset: int) -> str:
-                return data[at + offset:data.index(b"\0", at + offset)].decode("mbcs" if os.name == "nt" else "latin-1")
+                return data[at + offset:data.index(b"\0", at + offset)].decode("latin-1")
             found["target"] = ansi(base) + ansi(suffix)
         at += size
     unicode = bool(flags & 0x80)
