@@ -14,7 +14,7 @@ message box.
         --core-image EXE --probe EXE [--native-curve-pixels HELPER] SCENARIO
 
     session    start-up picture and layout, presses of every button, Draw, Clear,
-               both message boxes, Exit
+               the message boxes, a curve cut short by a fault, Exit
     keyboard   Tab and Shift+Tab, Space, Return, Enter, Ctrl+Q in either window
     windows    minimise and restore (the panel goes and comes back with its
                focus), closing the panel, closing the drawing window (openbox)
@@ -133,12 +133,15 @@ class WineDesktop(e2e.Desktop):
         self.wineserver = shutil.which("wineserver") or str(Path(args.wine).with_name("wineserver"))
         self.started_at = 0.0
         self.wm: subprocess.Popen | None = None
+        self.restart_session = False
 
     def start_server(self) -> None:
         super().start_server()
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all")
-        self.end_wine_session()
+        # A session already running (the console tests' one, kept alive by
+        # scripts/test-windows) comes back after the test, without a display.
+        self.restart_session = self.end_wine_session()
 
     def start_program(self) -> None:
         self.started_at = time.monotonic()
@@ -146,20 +149,25 @@ class WineDesktop(e2e.Desktop):
             self.app = subprocess.Popen([self.wine, self.program], env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=output, stderr=subprocess.STDOUT, preexec_fn=e2e.die_with_parent)
 
-    def end_wine_session(self) -> None:
-        """Ends every Wine process of the prefix and its wineserver."""
+    def end_wine_session(self) -> bool:
+        """Ends every Wine process of the prefix and its wineserver; whether
+        there was one running."""
         if not self.env:
-            return
+            return False
         try:
-            subprocess.run([self.wineserver, "-k"], env=self.env, capture_output=True, timeout=WAIT)
+            killed = subprocess.run([self.wineserver, "-k"], env=self.env, capture_output=True, timeout=WAIT)
             subprocess.run([self.wineserver, "-w"], env=self.env, capture_output=True, timeout=WAIT)
         except subprocess.TimeoutExpired:
             raise Failure("wineserver did not end")
+        return killed.returncode == 0
 
     def close(self) -> None:
         stop(self.app)
         try:
             self.end_wine_session()
+            if self.restart_session:
+                headless = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+                subprocess.run([self.wineserver, "-p"], env=headless, capture_output=True, timeout=WAIT)
         finally:
             stop(self.wm)
             stop(self.xvfb)
@@ -410,6 +418,24 @@ def check_session(desktop: WineDesktop, native_curve_pixels: str | None, log) ->
     session.expect_picture("after-error-press", desktop.core_image(DOUBLE_CLICK_AT, DOUBLE_CLICK_AT, "draw",
                                                                    AFTER_ERROR_PRESS))
     log("a double click is two presses; the division by zero is reported, OK closes it, the program goes on")
+
+    # A Draw cut short by a fault: the segments drawn before it show as soon as
+    # the report is closed (the shell tells the program what it has painted).
+    session.press_button("Clear")
+    session.expect_picture("cleared-again", start)
+    for x, y in e2e.CROWDED_POINTS:
+        session.press(x, y)
+    session.expect_picture("crowded-marks", desktop.core_image(*e2e.CROWDED_POINTS))
+    session.press_button("Draw")
+    cut_short = desktop.core_image(*e2e.CROWDED_POINTS, "draw")
+    fault = ("Lagrange Interpolation", "Invalid floating point operation.")
+    expect(cut_short.messages == [fault], f"the program's Draw showed {cut_short.messages}")
+    expect(cut_short.curve_pixels(), "the program's Draw wrote no curve pixel before the fault")
+    box, _ = check_message_box(desktop, fault)
+    desktop.key_on(box, "space")
+    desktop.wait_gone(f"^{fault[0]}$")
+    session.expect_picture("cut-short-curve", cut_short)
+    log(f"a Draw cut short by a fault shows its {len(cut_short.curve_pixels())} curve pixels once the report is closed")
 
     session.press_button("Exit")
     desktop.wait_gone("^Interpolation$")
