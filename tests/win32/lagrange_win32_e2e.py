@@ -166,8 +166,13 @@ class WineDesktop(e2e.Desktop):
         try:
             self.end_wine_session()
             if self.restart_session:
+                # As scripts/test-windows starts it: its background processes
+                # away from any test's output.
                 headless = {k: v for k, v in self.env.items() if k != "DISPLAY"}
-                subprocess.run([self.wineserver, "-p"], env=headless, capture_output=True, timeout=WAIT)
+                quiet = dict(env=headless, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, timeout=WAIT)
+                subprocess.run([self.wineserver, "-p"], **quiet)
+                subprocess.run([self.wine, "cmd", "/c", "exit"], **quiet)
         finally:
             stop(self.wm)
             stop(self.xvfb)
