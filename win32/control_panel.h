@@ -1,0 +1,64 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "draw2d_window.h"
+#include "program.h"
+#include "shell.h"
+
+namespace lagrange::win32 {
+
+// The control panel with Draw, Clear and Exit, and the Win32 shell of the
+// program: it makes the windows and does what the program asks of its shell.
+// Creating it creates the drawing window, which opens first and is the
+// program's main window; the panel opens after it, active, with the focus on
+// app::kFirstFocus.
+class ControlPanel final : public app::Shell {
+public:
+    ControlPanel();
+    ~ControlPanel() override;
+    ControlPanel(const ControlPanel&) = delete;
+    ControlPanel& operator=(const ControlPanel&) = delete;
+
+    HWND Handle() const { return window_; }
+    HWND DrawingHandle() const { return drawing_ ? drawing_->Handle() : nullptr; }
+    app::Program& Program() { return program_; }
+
+    // --- app::Shell ---
+    void CreateDrawingWindow(int width, int height) override;
+    void ShowDrawingWindow(std::string_view title) override;
+    void HideDrawingWindow() override;
+    void RepaintNow(PixelRect area) override;
+    void RepaintSoon() override;
+    void ShowMessage(const app::Message& message) override;
+    void EndProgram(int exitCode) override;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    // Places the controls and sets their fonts for this DPI.
+    void LayOut(UINT dpi);
+    SIZE FrameSizeFor(UINT dpi) const;
+    void Command(WPARAM wParam);
+    HWND ButtonFor(app::Button button) const;
+    void RememberFocus();
+    void RestoreFocus();
+
+    // The program first: the drawing window refers to it and goes before it.
+    app::Program program_;
+    std::unique_ptr<DrawingWindow> drawing_;
+    HWND window_ = nullptr;
+    std::array<HWND, app::kButtons.size()> buttons_{};  // in the order of app::kButtons
+    HWND text_ = nullptr;
+    HFONT font_ = nullptr;
+    HFONT textFont_ = nullptr;
+    // The button that had the focus when the panel last lost activation.
+    HWND focused_ = nullptr;
+};
+
+}  // namespace lagrange::win32

@@ -1,0 +1,216 @@
+#include "draw2d_window.h"
+
+#include <windowsx.h>
+
+#include <stdexcept>
+
+#include "dpi.h"
+#include "image_scale.h"
+#include "layout.h"
+#include "resources/resource_ids.h"
+#include "wide_text.h"
+
+namespace lagrange::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"LagrangeInterpolationDrawing";
+// A title, a system menu, minimise and close; no maximise button and no sizing
+// border: the window has the image's size.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = 0;
+
+// Sent by Windows 10 1703 and later before WM_DPICHANGED, to ask for the
+// window's size at the new DPI.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+
+void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
+    static const bool registered = [instance, procedure] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        // Double clicks arrive as WM_xBUTTONDBLCLK; their second press is a press too.
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(LAGRANGE_ICON_ID));
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+DrawingWindow::DrawingWindow(app::Program& program, int width, int height)
+    : program_(program), width_(width), height_(height), painter_(program.Drawing().Image()) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterClassOnce(instance, &DrawingWindow::Procedure);
+    // The layout's place is at 96 DPI; the windows open on the primary monitor.
+    const UINT dpi = SystemDpi();
+    const int left = Scaled(app::kDrawingFrame.left, dpi);
+    const int top = Scaled(app::kDrawingFrame.top, dpi);
+    const std::wstring title = Widen(app::kDrawingFirstTitle);
+    CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, left, top, 0, 0, nullptr, nullptr, instance, this);
+    if (window_ == nullptr) throw std::runtime_error("The drawing window could not be created.");
+    // The window's own DPI is its monitor's, known once it exists.
+    const UINT windowDpi = DpiOf(window_);
+    scale_ = ImageScaleFor(windowDpi);
+    const SIZE size = FrameSizeFor(windowDpi);
+    const RECT frame = KeptOnScreen({left, top, left + size.cx, top + size.cy});
+    SetWindowPos(window_, nullptr, frame.left, frame.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+DrawingWindow::~DrawingWindow() {
+    if (window_ != nullptr) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+}
+
+void DrawingWindow::SetTitle(std::string_view title) {
+    SetWindowTextW(window_, Widen(title).c_str());
+}
+
+void DrawingWindow::Show() {
+    ShowWindow(window_, SW_SHOW);
+}
+
+void DrawingWindow::Hide() {
+    ShowWindow(window_, SW_HIDE);
+}
+
+void DrawingWindow::RepaintNow(PixelRect area) {
+    const PixelRect client = ClientAreaOf(area, scale_);
+    const RECT rect{client.left, client.top, client.right, client.bottom};
+    InvalidateRect(window_, &rect, FALSE);
+    UpdateWindow(window_);
+}
+
+void DrawingWindow::RepaintSoon() {
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void DrawingWindow::AddCompanion(HWND window) {
+    companions_.push_back(window);
+}
+
+LRESULT CALLBACK DrawingWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<DrawingWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<DrawingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT DrawingWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the image covers the whole client area
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        Press(lParam);
+        return 0;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+        Press(lParam);
+        return TRUE;
+    case WM_CLOSE:
+        program_.DrawingWindowClosed();
+        return 0;
+    case WM_SIZE:
+        SizeChanged(wParam);
+        break;
+    case kGetDpiScaledSize: {
+        const SIZE size = FrameSizeFor(LOWORD(wParam));
+        *reinterpret_cast<SIZE*>(lParam) = size;
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        FitTo(LOWORD(wParam), suggested->left, suggested->top);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void DrawingWindow::Paint() {
+    // The parts of the window that need painting, before BeginPaint validates them.
+    const HRGN update = CreateRectRgn(0, 0, 0, 0);
+    const bool haveRegion = update != nullptr && GetUpdateRgn(window_, update, FALSE) != ERROR;
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(window_, &paint);
+    painter_.Paint(dc, scale_);
+    EndPaint(window_, &paint);
+
+    // Tell the program which image pixels are on the screen now: those whose
+    // whole block lay in the painted region.
+    const PixelRect image = program_.Drawing().ImageRect();
+    std::vector<RECT> painted;
+    if (haveRegion) {
+        const DWORD bytes = GetRegionData(update, 0, nullptr);
+        std::vector<char> data(bytes);
+        auto* region = reinterpret_cast<RGNDATA*>(data.data());
+        if (bytes != 0 && GetRegionData(update, bytes, region) == bytes) {
+            const auto* rects = reinterpret_cast<const RECT*>(region->Buffer);
+            painted.assign(rects, rects + region->rdh.nCount);
+        }
+    } else {
+        painted.push_back(paint.rcPaint);
+    }
+    if (update != nullptr) DeleteObject(update);
+    for (const RECT& rect : painted) {
+        const PixelRect shown = ImageAreaCoveredBy(rect.left, rect.top, rect.right, rect.bottom, scale_, image);
+        if (!shown.Empty()) program_.Painted(shown);
+    }
+}
+
+void DrawingWindow::Press(LPARAM lParam) {
+    const ImagePixel at = ImagePixelAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), scale_, width_, height_);
+    program_.Press(at.x, at.y);
+}
+
+SIZE DrawingWindow::FrameSizeFor(UINT dpi) const {
+    const int scale = ImageScaleFor(dpi);
+    const RECT frame = FrameAround(0, 0, width_ * scale, height_ * scale, kStyle, kExStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void DrawingWindow::FitTo(UINT dpi, int left, int top) {
+    scale_ = ImageScaleFor(dpi);
+    const SIZE size = FrameSizeFor(dpi);
+    SetWindowPos(window_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void DrawingWindow::SizeChanged(WPARAM kind) {
+    if (kind == SIZE_MINIMIZED && !minimised_) {
+        minimised_ = true;
+        for (const HWND window : companions_) {
+            if (IsWindowVisible(window)) {
+                hiddenWhileMinimised_.push_back(window);
+                ShowWindow(window, SW_HIDE);
+            }
+        }
+    } else if (kind != SIZE_MINIMIZED && minimised_) {
+        minimised_ = false;
+        for (const HWND window : hiddenWhileMinimised_) ShowWindow(window, SW_SHOWNA);
+        hiddenWhileMinimised_.clear();
+    }
+}
+
+}  // namespace lagrange::win32

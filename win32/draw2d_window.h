@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+#include "palette_painter.h"
+#include "pixel_rect.h"
+#include "program.h"
+
+namespace lagrange::win32 {
+
+// The drawing window: the program's main window. Its client area is the
+// drawing's image, each image pixel a block of ImageScaleFor(dpi) device
+// pixels; it forwards every mouse press on it to the program, ends the program
+// when it is closed and takes its companion windows along when minimised.
+class DrawingWindow {
+public:
+    // Makes the window, not shown yet, with an image area of width x height
+    // image pixels, at its place of the program's layout.
+    DrawingWindow(app::Program& program, int width, int height);
+    ~DrawingWindow();
+    DrawingWindow(const DrawingWindow&) = delete;
+    DrawingWindow& operator=(const DrawingWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    int Scale() const { return scale_; }
+
+    void SetTitle(std::string_view title);
+    void Show();
+    void Hide();
+    // Paints this part of the image before returning.
+    void RepaintNow(PixelRect area);
+    // The whole image, with the next paint.
+    void RepaintSoon();
+
+    // A window that goes away while this one is minimised and comes back with it.
+    void AddCompanion(HWND window);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void Press(LPARAM lParam);
+    // Sizes the client area for the image at this DPI, the frame's top-left
+    // corner at (left, top).
+    void FitTo(UINT dpi, int left, int top);
+    SIZE FrameSizeFor(UINT dpi) const;
+    void SizeChanged(WPARAM kind);
+
+    app::Program& program_;
+    const int width_;
+    const int height_;
+    PalettePainter painter_;
+    HWND window_ = nullptr;
+    int scale_ = 1;
+    bool minimised_ = false;
+    std::vector<HWND> companions_;
+    std::vector<HWND> hiddenWhileMinimised_;
+};
+
+}  // namespace lagrange::win32
