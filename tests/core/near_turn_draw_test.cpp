@@ -1,9 +1,9 @@
 // The fast Draw trusts a step's double estimate only where it lies more than
 // kTurnMargin units from a turn of the six-byte rounding. These point sets put
 // the last step of a basis product within one unit of a turn at every sample,
-// with estimates about as far off as estimates get (almost 4 units; see
-// sample_estimate_bound_test.cpp). The fast evaluation must still give what
-// the plain loop gives there, and with a margin below that error it must not:
+// with estimates almost 4 units off, about as far as estimates get (the bound
+// test's search reaches 3.7). The fast evaluation must still give what the
+// plain loop gives there, and with a margin below that error it must not:
 // otherwise the sets would not show that the margin is needed.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@
 namespace lagrange {
 namespace {
 
-// Below the largest error the bound test finds, so it must fail somewhere here.
+// Below the largest errors seen, here and in the bound test: it must fail
+// somewhere in these sets.
 constexpr std::uint64_t kTooSmallMargin = 2;
 
 // A basis step L := ((x - x_j) * L) / (x_i - x_j) whose estimate is almost 4

@@ -59,7 +59,9 @@ double SumUnits(const SumOperands& v) {
 }
 
 // Random six-byte values (doubles with 40-bit significands, binades -128..126)
-// of the shapes that stress an estimate.
+// of the shapes that stress an estimate. Every draw from the generator is a
+// statement of its own, so that every compiler draws the same values: the
+// operands of one expression are evaluated in different orders.
 class SixByteValues {
 public:
     explicit SixByteValues(std::uint64_t seed) : rng_(seed) {}
@@ -71,11 +73,10 @@ public:
     // errors of results are largest compared with their own last place.
     std::uint64_t Fraction() {
         constexpr std::uint64_t kAll = (std::uint64_t{1} << 39) - 1;
-        switch (Between(0, 3)) {
-            case 0: return rng_() & (kAll >> Between(0, 38));
-            case 1: return kAll - (rng_() & (kAll >> Between(0, 38)));
-            default: return rng_() & kAll;
-        }
+        const int shape = Between(0, 3);
+        const std::uint64_t mask = shape < 2 ? kAll >> Between(0, 38) : kAll;
+        const std::uint64_t bits = rng_() & mask;
+        return shape == 1 ? kAll - bits : bits;
     }
 
     double Value(int binade) {
@@ -107,7 +108,8 @@ public:
     double Nudged(double v) {
         const int binade = std::ilogb(v);
         const auto significand = static_cast<std::int64_t>(std::ldexp(v, 39 - binade));
-        const auto flips = static_cast<std::int64_t>(rng_() & ((std::uint64_t{1} << Between(1, 20)) - 1));
+        const int width = Between(1, 20);
+        const auto flips = static_cast<std::int64_t>(rng_() & ((std::uint64_t{1} << width) - 1));
         const std::int64_t nudged = significand ^ flips;
         const std::int64_t magnitude = nudged < 0 ? -nudged : nudged;
         if (magnitude < (std::int64_t{1} << 39) || magnitude >= (std::int64_t{1} << 40)) return v;

@@ -1,33 +1,19 @@
 // A Draw keeps its working storage in the drawing: only a Draw with more points
 // than any before it takes fresh memory, so that the process does not grow
-// with every new size of Draw. This executable replaces the global operator
-// new to count every allocation made through it (and so through the standard
-// containers); nothing else here allocates during a Draw.
+// with every new size of Draw. This executable counts every allocation made
+// through operator new (and so through the standard containers); nothing else
+// here allocates during a Draw.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 
+#include "allocation_count.h"
 #include "box_text.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace lagrange {
 namespace {
@@ -62,21 +48,21 @@ protected:
     // Draw through the first n points.
     DrawCost Draw(int n) {
         DrawCost cost;
-        const long long before = allocations.load();
+        const long long before = testing::AllocationsSoFar();
         try {
             ComputeAndDrawCurve(graph, n);
         } catch (const FloatingPointError& error) {
             cost.fault = error.fault();
         }
-        cost.allocations = allocations.load() - before;
+        cost.allocations = testing::AllocationsSoFar() - before;
         return cost;
     }
 
     // What raising a fault allocates by itself (its message).
     static long long FaultAllocations(FloatingPointFault fault) {
-        const long long before = allocations.load();
+        const long long before = testing::AllocationsSoFar();
         { const FloatingPointError error(fault); }
-        return allocations.load() - before;
+        return testing::AllocationsSoFar() - before;
     }
 
     Graph2D graph;
