@@ -3,10 +3,22 @@
 // returns (the module's runtime is kept alive for the page's events).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "image_scale.h"
 #include "layout.h"
 #include "web_shell.h"
 
 namespace {
+
+// The device pixel holding a position the page measured, which may be
+// fractional or, from a broken event, not a number at all.
+std::int64_t DevicePixel(double offset) {
+    if (!std::isfinite(offset)) return 0;
+    return static_cast<std::int64_t>(std::floor(std::clamp(offset, -1e15, 1e15)));
+}
 
 lagrange::web::WebShell& Shell() {
     static lagrange::web::WebShell shell;
@@ -26,6 +38,27 @@ EMSCRIPTEN_KEEPALIVE void lagrange_click(int button) {
 // A press on the image at image pixel (x, y), any button, touch or pen.
 EMSCRIPTEN_KEEPALIVE void lagrange_press(int x, int y) {
     Shell().Program().Press(x, y);
+}
+
+// Device pixels per image pixel for the page (app::ImageScale): the display's
+// devicePixelRatio, the room the drawing may take and what its frame adds
+// around the image, all in device pixels.
+EMSCRIPTEN_KEEPALIVE int lagrange_image_scale(double ratio, int roomWidth, int roomHeight, int frameWidth,
+                                              int frameHeight) {
+    return lagrange::app::ImageScale({ratio,
+                                      {lagrange::app::kDrawingClient.width, lagrange::app::kDrawingClient.height},
+                                      {roomWidth, roomHeight},
+                                      {frameWidth, frameHeight}});
+}
+
+// A press at device pixel (x, y) from the image's top-left corner (fractions
+// rounded down), on a view of viewWidth x viewHeight device pixels showing
+// blocks of `scale`: the image pixel whose block holds it (app::PressedPixel).
+EMSCRIPTEN_KEEPALIVE void lagrange_press_device(double x, double y, int scale, int viewWidth, int viewHeight) {
+    const lagrange::app::Size image{lagrange::app::kDrawingClient.width, lagrange::app::kDrawingClient.height};
+    const lagrange::app::ImagePixel pixel =
+        lagrange::app::PressedPixel(DevicePixel(x), DevicePixel(y), scale, image, {viewWidth, viewHeight});
+    Shell().Program().Press(pixel.x, pixel.y);
 }
 
 // The next paint after page_paint_soon: the whole image.
