@@ -63,11 +63,13 @@ inline constexpr std::string_view kDrawingTitle = "Interpolation";
 inline constexpr Place kDrawingFrame{311, 91, 508, 527};
 inline constexpr Size kDrawingClient{500, 500};
 
-// For screen readers: the drawing's name and what it does.
+// For screen readers: the drawing's name and how it is used. Its description
+// starts with its state (Program::DrawingDescription).
 inline constexpr std::string_view kDrawingName = "Interpolation drawing";
 inline constexpr std::string_view kDrawingDescription =
-    "x from -5 to 5 and y from -6 to 6. Every mouse press adds a point; Draw on the control panel draws the "
-    "polynomial through the points, Clear starts again.";
+    "x from \u2212" "5 to 5 and y from \u2212" "6 to 6. The arrow keys move the cursor, with Shift by 10 pixels; "
+    "Space, Enter or a mouse press adds a point there. Draw on the control panel draws the polynomial through the "
+    "points, Clear starts again. F6 moves between the drawing and the control panel.";
 
 constexpr const ButtonLayout& LayoutOf(Button button) {
     for (const ButtonLayout& layout : kButtons) {

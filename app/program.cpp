@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "announcements.h"
+#include "cursor_frame.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
@@ -32,8 +34,13 @@ void Program::Guarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const FloatingPointError& error) {
-        shell_.ShowMessage(ErrorReport(error));
+        Tell(ErrorReport(error));
     }
+}
+
+void Program::Tell(const Message& message) {
+    told_ = message;
+    shell_.ShowMessage(message);
 }
 
 void Program::Start() {
@@ -43,13 +50,24 @@ void Program::Start() {
 void Program::Click(Button button) {
     switch (button) {
     case Button::Draw:
+        told_.reset();
         Guarded([this] { Interpolation(); });
         // A curve cut short by a fault shows the part drawn before it as soon
         // as the report is closed.
         drawing_.RepaintUnshown();
+        if (told_) {
+            shell_.Announce(told_->text);
+        } else {
+            curveDrawn_ = true;
+            shell_.Announce(Sentence(Happening::CurveDrawn, {drawing_.PointCount, {}}));
+        }
+        Describe();
         break;
     case Button::Clear:
         Guarded([this] { ClearImage(); });
+        curveDrawn_ = false;
+        shell_.Announce(Sentence(Happening::Cleared));
+        Describe();
         break;
     case Button::Exit:
         Guarded([this] { Finish(); });
@@ -58,7 +76,67 @@ void Program::Click(Button button) {
 }
 
 void Program::Press(std::int32_t x, std::int32_t y) {
+    // The cursor follows the mouse; a press puts the keyboard aside.
+    UpdateCursor({x, y}, false, focused_);
+    PressHere(x, y);
+}
+
+void Program::PressHere(std::int32_t x, std::int32_t y) {
+    const int before = drawing_.PointCount;
     Guarded([this, x, y] { SetPoint(x, y); });
+    const int count = drawing_.PointCount;
+    if (count > before) {
+        shell_.Announce(Sentence(Happening::PointAdded, {count, drawing_.Points[static_cast<std::size_t>(count - 1)]}));
+        Describe();
+    } else if (before >= kPointCapacity) {
+        shell_.Announce(Sentence(Happening::PointRefused));
+    }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void Program::DrawingFocusChanged(bool focused, bool byKeyboard) {
+    // The keyboard stays in use while the focus is elsewhere: back by Alt+Tab,
+    // the frame is where it was.
+    UpdateCursor(cursor_.At(), keyboardInUse_ || (focused && byKeyboard), focused);
+}
+
+void Program::MoveCursor(int dx, int dy) {
+    DrawingCursor moved = cursor_;
+    moved.MoveBy(dx, dy);
+    UpdateCursor(moved.At(), true, focused_);
+    const PixelPoint at = cursor_.At();
+    Guarded([this, at] { shell_.Announce(Sentence(Happening::CursorMoved, {0, {drawing_.WorldX(at.x), drawing_.WorldY(at.y)}})); });
+}
+
+void Program::PressAtCursor() {
+    UpdateCursor(cursor_.At(), true, focused_);
+    PressHere(cursor_.At().x, cursor_.At().y);
+}
+
+void Program::UpdateCursor(PixelPoint at, bool keyboardInUse, bool focused) {
+    const PixelPoint from = cursor_.At();
+    const bool wasShown = CursorShown();
+    cursor_.MoveTo(at);
+    keyboardInUse_ = keyboardInUse;
+    focused_ = focused;
+    const bool shown = CursorShown();
+    if (wasShown == shown && (!shown || from == cursor_.At())) return;
+    const int width = drawing_.Image().Width();
+    const int height = drawing_.Image().Height();
+    if (wasShown) shell_.RepaintCursor(CursorImageArea(from, width, height));
+    if (shown) shell_.RepaintCursor(CursorImageArea(cursor_.At(), width, height));
+}
+
+std::string Program::DrawingDescription() const {
+    const int count = drawing_.PointCount;
+    std::optional<WorldPoint> last;
+    if (count > 0) last = drawing_.Points[static_cast<std::size_t>(count - 1)];
+    return DrawingState(count, curveDrawn_, last) + ". " + std::string(kDrawingDescription);
+}
+
+void Program::Describe() {
+    shell_.DescribeDrawing(DrawingDescription());
 }
 
 void Program::DrawingWindowClosed() {
@@ -75,12 +153,15 @@ void Program::SetDraw2D() {
     SetStartWindow(drawing_);
     DrawAxes(drawing_);
     drawing_.PointCount = 0;
+    cursor_.Reset(drawing_.Image().Width(), drawing_.Image().Height());
+    curveDrawn_ = false;
+    Describe();
 }
 
 void Program::Interpolation() {
     const int N = drawing_.PointCount;
     if (N == 0) {
-        shell_.ShowMessage(NoPointsMessage());
+        Tell(NoPointsMessage());
         return;
     }
     ComputeAndDrawCurve(drawing_, N);

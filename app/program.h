@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "drawing_cursor.h"
 #include "graph2d.h"
 #include "layout.h"
 #include "shell.h"
@@ -36,6 +39,26 @@ public:
     void DrawingWindowClosed();
     // The shell has just put this part of the image on the screen.
     void Painted(PixelRect area) { drawing_.AreaShown(area); }
+
+    // --- the keyboard on the drawing ---
+
+    // The drawing got or lost the keyboard focus; `byKeyboard` when a key
+    // (F6, Tab) brought it there rather than a press or the window's
+    // activation.
+    void DrawingFocusChanged(bool focused, bool byKeyboard);
+    // An arrow key: moves the cursor by (dx, dy) image pixels, stopping at the
+    // image's edges, and says where it is.
+    void MoveCursor(int dx, int dy);
+    // Space or Enter on the drawing: exactly a press at the cursor.
+    void PressAtCursor();
+    PixelPoint CursorAt() const { return cursor_.At(); }
+    // The cursor's frame is shown while the drawing has the focus and the
+    // keyboard is in use there: from a key on the drawing (or the focus
+    // brought by a key) to the next mouse press. A mouse user never sees it.
+    bool CursorShown() const { return focused_ && keyboardInUse_; }
+    // The drawing's description for screen readers: its state, then how it
+    // is used.
+    std::string DrawingDescription() const;
 
     // --- the commands themselves; they throw FloatingPointError ---
 
@@ -71,11 +94,28 @@ private:
         Shell& shell_;
     };
 
+    // A press at (x, y), from the mouse or the keyboard, and what a screen
+    // reader hears of it.
+    void PressHere(std::int32_t x, std::int32_t y);
     // The one place where floating-point faults are caught.
     void Guarded(const std::function<void()>& command);
+    // Every message goes through here: Draw tells a screen reader the one it
+    // showed.
+    void Tell(const Message& message);
+    // Moves the cursor and its frame, or shows or hides the frame, repainting
+    // where it was and where it is.
+    void UpdateCursor(PixelPoint at, bool keyboardInUse, bool focused);
+    void Describe();
 
     Shell& shell_;
     ShownDrawing drawing_;
+    DrawingCursor cursor_;
+    bool focused_ = false;
+    bool keyboardInUse_ = false;
+    // Whether the picture holds a curve drawn since the last Clear.
+    bool curveDrawn_ = false;
+    // The message the running command showed, if any.
+    std::optional<Message> told_;
 };
 
 }  // namespace lagrange::app

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "geometry.h"
 #include "message.h"
 #include "pixel_rect.h"
 
@@ -39,6 +40,19 @@ public:
     // Ends the program with this exit code as soon as the running handler
     // returns; nothing is asked and nothing is saved.
     virtual void EndProgram(int exitCode) = 0;
+
+    // --- screen readers and the keyboard cursor; a shell with no
+    // accessibility interface and no keyboard on the drawing leaves them ---
+
+    // Tells a screen reader what just happened, without moving the focus.
+    virtual void Announce(std::string_view /*sentence*/) {}
+    // The drawing's accessible description is now this (its name stays).
+    virtual void DescribeDrawing(std::string_view /*description*/) {}
+    // This part of the image (in image pixels) needs painting again because
+    // the keyboard cursor's frame appeared, went or moved there; what is shown
+    // is Program::CursorShown() and Program::CursorAt(), painted over the
+    // image with app::CursorFrameAt (cursor_frame.h).
+    virtual void RepaintCursor(PixelRect /*area*/) {}
 };
 
 }  // namespace lagrange::app

@@ -16,6 +16,10 @@ public:
     std::vector<app::Message> messages;
     std::vector<PixelRect> repaints;  // RepaintNow areas, in order
     int exitCode = -1;
+    // For screen readers and the keyboard cursor, apart from `calls`.
+    std::vector<std::string> announcements;
+    std::vector<std::string> descriptions;
+    std::vector<PixelRect> cursorRepaints;
 
     void CreateDrawingWindow(int width, int height) override {
         calls.push_back("create " + std::to_string(width) + "x" + std::to_string(height));
@@ -36,10 +40,17 @@ public:
         exitCode = code;
     }
 
+    void Announce(std::string_view sentence) override { announcements.emplace_back(sentence); }
+    void DescribeDrawing(std::string_view description) override { descriptions.emplace_back(description); }
+    void RepaintCursor(PixelRect area) override { cursorRepaints.push_back(area); }
+
     void Forget() {
         calls.clear();
         messages.clear();
         repaints.clear();
+        announcements.clear();
+        descriptions.clear();
+        cursorRepaints.clear();
     }
 };
 

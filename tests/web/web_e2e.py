@@ -331,7 +331,7 @@ def check_start_picture(ctx):
     expect(size == [500, 500], f"image shown {size} CSS pixels at devicePixelRatio 1")
     name = browser.js("const c = document.getElementById('image'); return [c.getAttribute('role'),"
                       " c.getAttribute('aria-label'), document.getElementById('image-description').textContent]")
-    expect(name[0] == "img" and name[1] == "Interpolation drawing" and name[2].startswith("x from -5 to 5"),
+    expect(name[0] == "img" and name[1] == "Interpolation drawing" and name[2].startswith("x from \u22125 to 5"),
            f"accessible name {name}")
     first = browser.first_picture_ms()
     reloads = []
