@@ -159,6 +159,13 @@
   }
 
   $('message-ok').addEventListener('click', () => dialog.close());
+  // Tab and Shift+Tab stay inside the message: it has one button, OK.
+  dialog.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab') {
+      event.preventDefault();
+      $('message-ok').focus();
+    }
+  });
   // A press beside the message (on its backdrop, which covers the page) or on
   // its text leaves the keyboard focus on OK, as in a message box.
   dialog.addEventListener('mousedown', (event) => {
@@ -300,11 +307,68 @@
   };
   window.lagrangePage = page;
 
+  // ------------------------------------------------------------------ loading
+
+  // What this browser lacks to run the program, or null.
+  function missingFeature() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
+    if (typeof HTMLDialogElement !== 'function' || typeof dialog.showModal !== 'function') return 'dialog windows';
+    return null;
+  }
+
+  // Said plainly in place of "Loading…", with what the visitor can do.
+  function showLoadFailure(text, canRetry) {
+    $('loading').hidden = true;
+    $('load-failed-text').textContent = text;
+    $('load-retry').hidden = !canRetry;
+    $('load-failed').hidden = false;
+    if (canRetry) $('load-retry').focus();
+  }
+  $('load-retry').addEventListener('click', () => location.reload());
+
+  function loadFailed() {
+    if (program !== null) return;
+    showLoadFailure('Lagrange Interpolation could not be loaded. Check the network connection and reload the ' +
+                    'page.', true);
+  }
+
+  // The page's files carry its version (?v=...); the module comes from the
+  // same version, already on its way (index.html preloads it), compiled while
+  // it streams in.
+  const versionQuery = new URL(document.currentScript.src).search;
+  const wasmAddress = `lagrange.wasm${versionQuery}`;
+
+  function instantiateWasm(imports, receive) {
+    const bytes = () => fetch(wasmAddress, { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) throw new Error(`${wasmAddress}: ${response.status}`);
+      return response;
+    });
+    const streamed = typeof WebAssembly.instantiateStreaming === 'function'
+      ? bytes().then((response) => WebAssembly.instantiateStreaming(response, imports))
+      : Promise.reject(new Error('no streaming'));
+    // A server that sends the module under another type: compiled whole.
+    streamed.catch(() => bytes().then((response) => response.arrayBuffer())
+      .then((buffer) => WebAssembly.instantiate(buffer, imports)))
+      .then((made) => receive(made.instance, made.module), loadFailed);
+    return {};
+  }
+
+  const missing = missingFeature();
+  if (missing !== null) {
+    showLoadFailure(`This browser cannot run Lagrange Interpolation: it has no ${missing}. Open the page in a ` +
+                    'current version of Firefox, Chrome, Edge or Safari.', false);
+    return;
+  }
+  if (typeof createLagrange !== 'function') {
+    loadFailed();
+    return;
+  }
+
   // The module calls the page from main on (its Start lays out the windows);
   // the page calls the module once its runtime is up, which is before main.
-  const module = { page };
+  const module = { page, instantiateWasm, onAbort: loadFailed };
   module.onRuntimeInitialized = () => { program = module; };
-  createLagrange(module);
+  createLagrange(module).catch(loadFailed);
 
   // Offline after the first visit, and installable as an app.
   if ('serviceWorker' in navigator) {

@@ -1,6 +1,7 @@
 # Puts the site together (cmake -P, called by web/CMakeLists.txt): the page,
 # the module, the manifest and icons, and the service worker with the list of
-# files it keeps and a version that changes whenever one of them does.
+# files it keeps and a version that changes whenever one of them does; the
+# page names its files with that version.
 file(REMOVE_RECURSE ${SITE_DIR})
 file(MAKE_DIRECTORY ${SITE_DIR})
 
@@ -34,3 +35,5 @@ endforeach()
 string(SHA256 site_digest "${digests}")
 string(SUBSTRING ${site_digest} 0 16 SITE_VERSION)
 configure_file(${SERVICE_WORKER} ${SITE_DIR}/service-worker.js @ONLY)
+# The page asks for its files under its version (see the service worker).
+configure_file(${SITE_DIR}/index.html ${SITE_DIR}/index.html @ONLY)

@@ -15,6 +15,8 @@ from __future__ import annotations
 import argparse
 import base64
 import json
+import os
+import re
 import shutil
 import signal
 import socket
@@ -63,25 +65,33 @@ def free_port() -> int:
 
 
 class Server:
-    """python3 -m http.server on 127.0.0.1, serving the site."""
+    """python3 -m http.server on a loopback address (127.0.0.1 unless told),
+    serving the site."""
 
-    def __init__(self, site: Path):
+    def __init__(self, site: Path, host="127.0.0.1"):
         self.site = site
+        self.host = host
         self.port = free_port()
         self.process = None
 
     def start(self):
         self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1", "--directory", str(self.site)],
+            [sys.executable, "-m", "http.server", str(self.port), "--bind", self.host, "--directory", str(self.site)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline:
             try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
+                with socket.create_connection((self.host, self.port), timeout=0.5):
                     return
             except OSError:
                 time.sleep(0.05)
         raise Failure("the web server did not start")
+
+    def serve(self, site: Path):
+        """Serves another folder at the same address."""
+        self.stop()
+        self.site = site
+        self.start()
 
     def stop(self):
         if self.process is not None:
@@ -91,7 +101,7 @@ class Server:
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.port}/"
+        return f"http://{self.host}:{self.port}/"
 
 
 class Browser:
@@ -136,6 +146,10 @@ class Browser:
 
     def open(self, url):
         self.driver.get(url)
+        self.wait_for_program()
+
+    def reload(self):
+        self.driver.refresh()
         self.wait_for_program()
 
     def wait_for_program(self):
@@ -408,9 +422,13 @@ def check_messages(ctx):
         browser.button("Draw").click()
         expect_message(browser, "Lagrange Interpolation", "Floating point division by zero.")
         # The program is modal to its message: a press now adds no point, and
-        # the focus stays on OK.
+        # the focus stays on OK, also when Tab or Shift+Tab would move it on.
         browser.mouse_press(300, 300)
         expect(browser.focused() == "OK", f"focus on {browser.focused()!r} after a press beside the message")
+        browser.keys(Keys.TAB)
+        expect(browser.focused() == "OK", f"Tab in the message moves the focus to {browser.focused()!r}")
+        ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        expect(browser.focused() == "OK", f"Shift+Tab in the message moves the focus to {browser.focused()!r}")
         close_message(browser, how)
     outcome, wanted = ctx.core.picture(labels, SAME_COLUMN, draw=True)
     expect(outcome == "Floating point division by zero", outcome)
@@ -556,6 +574,169 @@ def check_installable(ctx):
         expect(data[:8] == b"\x89PNG\r\n\x1a\n" and f"{width}x{height}" == icon["sizes"], f"icon {icon['src']}")
 
 
+# A test build: a page script first in <head> that records which build each
+# file of the page came from, and a mark of the build in app.js, lagrange.js
+# and (as a custom section) lagrange.wasm.
+BUILD_PROBE = """<script>
+window.lagrangeBuilds = { page: '%s' };
+for (const name of ['instantiate', 'instantiateStreaming', 'compile', 'compileStreaming']) {
+  const original = WebAssembly[name];
+  WebAssembly[name] = async function (...args) {
+    const made = await original.apply(this, args);
+    const module = made instanceof WebAssembly.Module ? made : made.module;
+    if (module) {
+      const marks = WebAssembly.Module.customSections(module, 'lagrange-test-build');
+      window.lagrangeBuilds.wasm = marks.length ? new TextDecoder().decode(marks[0]) : 'none';
+    }
+    return made;
+  };
+}
+</script>"""
+
+
+def wasm_custom_section(name: str, payload: bytes) -> bytes:
+    def leb(n):
+        out = bytearray()
+        while True:
+            byte = n & 0x7F
+            n >>= 7
+            out.append(byte | (0x80 if n else 0))
+            if not n:
+                return bytes(out)
+    body = leb(len(name)) + name.encode() + payload
+    return b"\x00" + leb(len(body)) + body
+
+
+def make_build(site: Path, into: Path, name: str, version: str, modified: float):
+    """A copy of the site marked as build `name`, its site version replaced by
+    `version`, every file dated `modified` (seconds since the epoch)."""
+    shutil.copytree(site, into)
+    old = re.search(r"'(?:lagrange-interpolation-)?([0-9a-f]{16})'", (site / "service-worker.js").read_text()).group(1)
+    for path in into.iterdir():
+        if path.suffix in (".html", ".js", ".webmanifest"):
+            path.write_text(path.read_text().replace(old, version))
+    index = into / "index.html"
+    index.write_text(index.read_text().replace("<head>", "<head>\n" + BUILD_PROBE % name, 1))
+    with open(into / "app.js", "a") as out:
+        out.write(f"\nwindow.lagrangeBuilds.app = '{name}';\n")
+    with open(into / "lagrange.js", "a") as out:
+        out.write(f"\nwindow.lagrangeBuilds.module = '{name}';\n")
+    with open(into / "lagrange.wasm", "ab") as out:
+        out.write(wasm_custom_section("lagrange-test-build", name.encode()))
+    for path in into.iterdir():
+        os.utime(path, (modified, modified))
+
+
+def check_update(ctx):
+    """Build A published a month ago, then build B at the same address: B runs
+    by the second reload at the latest, and no page ever mixes the two."""
+    with tempfile.TemporaryDirectory(prefix="lagrange-update-") as work:
+        a, b = Path(work) / "a", Path(work) / "b"
+        now = time.time()
+        make_build(ctx.server.site, a, "A", "a" * 16, now - 30 * 86400)
+        make_build(ctx.server.site, b, "B", "b" * 16, now)
+        browser = ctx.browser()
+
+        def visit(reload):
+            if reload:
+                browser.reload()
+            else:
+                browser.open(ctx.server.url)
+            # A visit lasts until the service worker has settled (a person
+            # looks at the page for a while; Chromium looks for a new worker
+            # only a moment after the page has loaded).
+            time.sleep(2)
+            browser.wait("the service worker to settle", lambda: browser.js("""return navigator.serviceWorker
+                .getRegistration().then((r) => !!r && !!r.active && !r.installing && !r.waiting)"""))
+            builds = browser.js("return window.lagrangeBuilds")
+            expect(len(set(builds.values())) == 1 and len(builds) == 4, f"one page of two builds: {builds}")
+            return builds["page"]
+
+        original = ctx.server.site
+        try:
+            ctx.server.serve(a)
+            expect(visit(False) == "A", "build A does not run")
+            for _ in range(2):
+                visit(True)
+            ctx.server.serve(b)
+            runs = [visit(True) for _ in range(3)]
+            expect("B" in runs[:2], f"after B was published, reloads ran {runs}")
+            expect(runs[runs.index("B"):] == ["B"] * (3 - runs.index("B")), f"back to A after B: {runs}")
+        finally:
+            ctx.server.serve(original)
+
+
+def check_load_failure(ctx):
+    """A browser without what the program needs, or a load that fails, is told
+    so in words, with what to do, instead of "Loading..." forever."""
+    cases = [
+        ("no WebAssembly", "<script>delete window.WebAssembly;</script>", None,
+         "This browser cannot run Lagrange Interpolation: it has no WebAssembly.", False),
+        ("no <dialog>", "<script>delete window.HTMLDialogElement;</script>", None,
+         "This browser cannot run Lagrange Interpolation: it has no dialog windows.", False),
+        ("the module missing", "", "lagrange.wasm",
+         "Lagrange Interpolation could not be loaded. Check the network connection", True),
+        ("its script missing", "", "lagrange.js",
+         "Lagrange Interpolation could not be loaded. Check the network connection", True),
+    ]
+    browser = ctx.browser()
+    for what, script, removed, text, retry in cases:
+        with tempfile.TemporaryDirectory(prefix="lagrange-broken-") as work:
+            site = Path(work) / "site"
+            shutil.copytree(ctx.server.site, site)
+            (site / "service-worker.js").unlink()
+            if removed:
+                (site / removed).unlink()
+            index = site / "index.html"
+            index.write_text(index.read_text().replace("<head>", "<head>\n" + script, 1))
+            # A server of its own, at an address with nothing in the browser's cache.
+            server = Server(site)
+            server.start()
+            try:
+                browser.driver.get(server.url)
+                shown = browser.wait(f"the page to say what failed ({what})", lambda: browser.js(
+                    """const f = document.getElementById('load-failed');
+                       return f && !f.hidden ? [f.textContent.trim(), document.getElementById('loading').hidden,
+                         !document.getElementById('load-retry').hidden] : null"""), timeout=10)
+            finally:
+                server.stop()
+            expect(shown[0].startswith(text) and shown[1] and shown[2] == retry, f"{what}: the page shows {shown}")
+            if retry:
+                expect(browser.focused() == "Reload", f"{what}: focus on {browser.focused()!r}")
+
+def check_first_picture(ctx):
+    """Time from the navigation to the first picture: first visits (each at an
+    address of its own, so nothing is cached and the page gets a new renderer
+    process), then reloads from the service worker's cache; with the processor
+    at full speed and slowed down four times (as on a low-end Chromebook)."""
+    browser = ctx.browser()
+    figures = []
+    host = 10
+    for slowdown in (1, 4):
+        browser.cdp("Emulation.setCPUThrottlingRate", rate=slowdown)
+        firsts, reloads = [], []
+        for _ in range(5):
+            host += 1
+            server = Server(ctx.server.site, host=f"127.0.0.{host}")
+            server.start()
+            try:
+                browser.open(server.url)
+                firsts.append(browser.first_picture_ms())
+                browser.wait("the service worker", lambda: browser.js("return !!navigator.serviceWorker.controller"))
+                for _ in range(2):
+                    browser.reload()
+                    reloads.append(browser.first_picture_ms())
+            finally:
+                server.stop()
+        figures.append((slowdown, sorted(firsts), reloads))
+    browser.cdp("Emulation.setCPUThrottlingRate", rate=1)
+    load = os.getloadavg()[0]
+    for slowdown, firsts, reloads in figures:
+        ctx.log(f"first picture, processor {'at full speed' if slowdown == 1 else f'slowed {slowdown}x'}: "
+                f"first visit median {firsts[2]:.0f} ms ({', '.join(f'{t:.0f}' for t in firsts)}); "
+                f"reload median {sorted(reloads)[len(reloads) // 2]:.0f} ms (load average {load:.1f} on {os.cpu_count()} cores)")
+
+
 CHECKS = {
     "start-picture": check_start_picture,
     "presses": check_presses,
@@ -567,6 +748,9 @@ CHECKS = {
     "scaled": check_scaled,
     "offline": check_offline,
     "installable": check_installable,
+    "update": check_update,
+    "load-failure": check_load_failure,
+    "first-picture": check_first_picture,
 }
 
 
