@@ -40,7 +40,17 @@ void Program::Guarded(const std::function<void()>& command) {
 
 void Program::Tell(const Message& message) {
     told_ = message;
+    if (!shell_.MessagesBlock()) ++openMessages_;
     shell_.ShowMessage(message);
+}
+
+void Program::MessageClosed() {
+    if (openMessages_ > 0) --openMessages_;
+}
+
+void Program::End(int exitCode) {
+    ended_ = true;
+    shell_.EndProgram(exitCode);
 }
 
 void Program::Start() {
@@ -48,6 +58,7 @@ void Program::Start() {
 }
 
 void Program::Click(Button button) {
+    if (!TakesInput()) return;
     switch (button) {
     case Button::Draw:
         told_.reset();
@@ -76,6 +87,7 @@ void Program::Click(Button button) {
 }
 
 void Program::Press(std::int32_t x, std::int32_t y) {
+    if (!TakesInput()) return;
     // The cursor follows the mouse; a press puts the keyboard aside.
     UpdateCursor({x, y}, false, focused_);
     PressHere(x, y);
@@ -102,6 +114,7 @@ void Program::DrawingFocusChanged(bool focused, bool byKeyboard) {
 }
 
 void Program::MoveCursor(int dx, int dy) {
+    if (!TakesInput()) return;
     DrawingCursor moved = cursor_;
     moved.MoveBy(dx, dy);
     UpdateCursor(moved.At(), true, focused_);
@@ -110,6 +123,7 @@ void Program::MoveCursor(int dx, int dy) {
 }
 
 void Program::PressAtCursor() {
+    if (!TakesInput()) return;
     UpdateCursor(cursor_.At(), true, focused_);
     PressHere(cursor_.At().x, cursor_.At().y);
 }
@@ -140,7 +154,18 @@ void Program::Describe() {
 }
 
 void Program::DrawingWindowClosed() {
-    shell_.EndProgram(0);
+    if (!TakesInput()) return;
+    End(0);
+}
+
+bool Program::KeyDown(const KeyPress& press) {
+    if (IsExitKey(press)) {
+        // Ctrl+Q is the program's even while a message is open: it does
+        // nothing then, rather than reach the platform.
+        if (TakesInput()) Click(Button::Exit);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- commands
@@ -176,7 +201,7 @@ void Program::ClearImage() {
 
 void Program::Finish() {
     shell_.HideDrawingWindow();
-    shell_.EndProgram(0);
+    End(0);
 }
 
 void Program::SetPoint(std::int32_t X, std::int32_t Y) {

@@ -8,6 +8,7 @@
 
 #include "drawing_cursor.h"
 #include "graph2d.h"
+#include "keys.h"
 #include "layout.h"
 #include "shell.h"
 #include "text_rasterizer.h"
@@ -37,6 +38,14 @@ public:
     void Press(std::int32_t x, std::int32_t y);
     // The user closed the drawing window: the program ends with code 0.
     void DrawingWindowClosed();
+    // A key pressed in one of the program's windows. True when the key was
+    // the program's (the shell then passes it on no further), false when it
+    // is the platform's to handle.
+    bool KeyDown(const KeyPress& press);
+    // The user has closed the message a shell whose messages cannot block
+    // left open (Shell::MessagesBlock); input counts again once every such
+    // message is closed.
+    void MessageClosed();
     // The shell has just put this part of the image on the screen.
     void Painted(PixelRect area) { drawing_.AreaShown(area); }
 
@@ -106,8 +115,14 @@ private:
     // where it was and where it is.
     void UpdateCursor(PixelPoint at, bool keyboardInUse, bool focused);
     void Describe();
+    // Input counts neither while a message is open nor once the program has
+    // ended (a shell may still deliver some before the process is gone).
+    bool TakesInput() const { return openMessages_ == 0 && !ended_; }
+    void End(int exitCode);
 
     Shell& shell_;
+    int openMessages_ = 0;
+    bool ended_ = false;
     ShownDrawing drawing_;
     DrawingCursor cursor_;
     bool focused_ = false;

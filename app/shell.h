@@ -14,8 +14,8 @@ namespace lagrange::app {
 // Program's, the same on every platform.
 //
 // A new platform implements this interface once, forwards its input to the
-// Program (Program::Start, Click, Press, DrawingWindowClosed) and tells it
-// what it has painted (Program::Painted). See qt/, win32/ and web/.
+// Program (Program::Start, Click, Press, KeyDown, DrawingWindowClosed) and
+// tells it what it has painted (Program::Painted). See qt/, win32/ and web/.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -34,8 +34,16 @@ public:
     // The whole image changed; it is enough to show it with the next paint.
     virtual void RepaintSoon() = 0;
 
-    // Shows the message modally and returns when the user has closed it.
+    // Shows the message modally. Where a message box can block (a desktop),
+    // this returns when the user has closed it. Where it cannot (a web page),
+    // the shell says so through MessagesBlock: it shows the message and
+    // returns at once, and calls Program::MessageClosed when the user has
+    // closed it; until then the Program ignores every input the shell forwards
+    // (presses, clicks, keys), and the shell shows any further message after
+    // the open one.
     virtual void ShowMessage(const Message& message) = 0;
+    // Whether ShowMessage returns only once the message is closed.
+    virtual bool MessagesBlock() const { return true; }
 
     // Ends the program with this exit code as soon as the running handler
     // returns; nothing is asked and nothing is saved.

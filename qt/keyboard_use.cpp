@@ -1,10 +1,9 @@
 #include "keyboard_use.h"
 
-#include <QKeySequence>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "control_panel.h"
+#include "key_forwarding.h"
 #include "layout.h"
 
 namespace lagrange::ui {
@@ -14,14 +13,8 @@ void AddKeyboardUse(TControl_Panel& panel) {
     // button; the captions keep no mnemonic.
     for (QPushButton* button : {panel.Button1, panel.Button2, panel.Button3}) button->setAutoDefault(true);
 
-    // One shortcut for each window: a shortcut of a hidden window does not fire,
-    // and the panel may have been closed.
-    QWidget* windows[] = {&panel, panel.Draw2D.get()};
-    for (QWidget* window : windows) {
-        if (window == nullptr) continue;
-        auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
-        QObject::connect(quit, &QShortcut::activated, &panel, [&panel] { panel.Program().Click(app::Button::Exit); });
-    }
+    // The program's own keys (Ctrl+Q) from either window.
+    new KeyForwarder(panel.Program(), panel, panel.Draw2D.get());
 
     if (panel.Draw2D != nullptr) {
         ImageView* drawing = panel.Draw2D->Image1;

@@ -15,7 +15,6 @@
   const messages = [];          // messages waiting behind the one shown
   let focusBeforeMessage = null;
   const buttons = new Map();    // app::Button value -> <button>
-  const kExitButton = 2;        // app::Button::Exit
 
   // ------------------------------------------------------------------ the image
 
@@ -73,22 +72,15 @@
                            left * scale, top * scale, width * scale, height * scale);
   }
 
-  // The image pixel under a pointer event: rounded down, kept inside.
-  function imagePixelAt(event) {
-    const box = image.getBoundingClientRect();
-    const column = Math.floor((event.clientX - box.left) * imageWidth / box.width);
-    const row = Math.floor((event.clientY - box.top) * imageHeight / box.height);
-    return [Math.min(Math.max(column, 0), imageWidth - 1), Math.min(Math.max(row, 0), imageHeight - 1)];
-  }
-
-  function modal() {
-    return dialog.open || ended;
-  }
-
+  // A press goes to the program as the canvas pixel under it, which is a
+  // device pixel; the program decides which image pixel that is, and whether
+  // it takes input now (not while a message is open, nor once it has ended).
   function press(event) {
-    if (modal() || program === null) return;
-    const [x, y] = imagePixelAt(event);
-    program._lagrange_press(x, y);
+    if (program === null) return;
+    const box = image.getBoundingClientRect();
+    program._lagrange_press_device((event.clientX - box.left) * image.width / box.width,
+                                   (event.clientY - box.top) * image.height / box.height,
+                                   scale, image.width, image.height);
   }
 
   // Every press counts: the first button down, a touch and a pen arrive as
@@ -166,6 +158,10 @@
       $('message-ok').focus();
     }
   });
+  // The program takes input again once each message it opened is closed.
+  dialog.addEventListener('close', () => {
+    if (program !== null) program._lagrange_message_closed();
+  });
   // A press beside the message (on its backdrop, which covers the page) or on
   // its text leaves the keyboard focus on OK, as in a message box.
   dialog.addEventListener('mousedown', (event) => {
@@ -195,11 +191,25 @@
 
   // ------------------------------------------------------------------ keys
 
-  // Ctrl+Q does what Exit does, wherever the focus is, unless a message is open.
+  // Every key goes to the program first (Ctrl+Q does what Exit does,
+  // wherever the focus is); one it takes goes no further. Letters go as the
+  // character typed and the key's place (event.code), so that the program can
+  // tell Ctrl+Q on a Russian or Greek layout too.
+  const kNamedKeys = {  // app::Key values
+    Tab: 2, Enter: 3, ' ': 4, Escape: 5, ArrowLeft: 6, ArrowRight: 7, ArrowUp: 8, ArrowDown: 9, F6: 10,
+  };
+  const kKeyWindows = { panel: 0, drawing: 1 };  // app::KeyWindow values
   document.addEventListener('keydown', (event) => {
-    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'q') {
+    if (program === null) return;
+    const named = kNamedKeys[event.key] ?? 0;
+    const typed = [...event.key].length === 1 ? event.key.codePointAt(0) : 0;
+    const place = /^Key([A-Z])$/.exec(event.code);
+    const modifiers = (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (event.metaKey ? 8 : 0);
+    const where = event.target instanceof Element && event.target.closest('#drawing') ? kKeyWindows.drawing
+                                                                                       : kKeyWindows.panel;
+    if (program._lagrange_key(named, typed, place ? place[1].charCodeAt(0) : 0, modifiers, where)) {
       event.preventDefault();
-      if (!modal() && program !== null) program._lagrange_click(kExitButton);
     }
   });
 
@@ -231,7 +241,7 @@
       button.style.fontSize = 'inherit';
       place(button, left, top, width, height);
       button.addEventListener('click', () => {
-        if (!modal() && program !== null) program._lagrange_click(which);
+        if (program !== null) program._lagrange_click(which);
       });
       buttons.set(which, button);
       $('panel-client').append(button);

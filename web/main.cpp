@@ -35,11 +35,6 @@ EMSCRIPTEN_KEEPALIVE void lagrange_click(int button) {
     Shell().Program().Click(static_cast<lagrange::app::Button>(button));
 }
 
-// A press on the image at image pixel (x, y), any button, touch or pen.
-EMSCRIPTEN_KEEPALIVE void lagrange_press(int x, int y) {
-    Shell().Program().Press(x, y);
-}
-
 // Device pixels per image pixel for the page (app::ImageScale): the display's
 // devicePixelRatio, the room the drawing may take and what its frame adds
 // around the image, all in device pixels.
@@ -51,14 +46,39 @@ EMSCRIPTEN_KEEPALIVE int lagrange_image_scale(double ratio, int roomWidth, int r
                                       {frameWidth, frameHeight}});
 }
 
-// A press at device pixel (x, y) from the image's top-left corner (fractions
-// rounded down), on a view of viewWidth x viewHeight device pixels showing
-// blocks of `scale`: the image pixel whose block holds it (app::PressedPixel).
+// A press on the image, any button, touch or pen, at device pixel (x, y) from
+// the image's top-left corner (fractions rounded down), on a view of
+// viewWidth x viewHeight device pixels showing blocks of `scale`: the image
+// pixel whose block holds it (app::PressedPixel).
 EMSCRIPTEN_KEEPALIVE void lagrange_press_device(double x, double y, int scale, int viewWidth, int viewHeight) {
     const lagrange::app::Size image{lagrange::app::kDrawingClient.width, lagrange::app::kDrawingClient.height};
     const lagrange::app::ImagePixel pixel =
         lagrange::app::PressedPixel(DevicePixel(x), DevicePixel(y), scale, image, {viewWidth, viewHeight});
     Shell().Program().Press(pixel.x, pixel.y);
+}
+
+// A key pressed on the page: `key` an app::Key value for the keys with a name
+// (0 for the others), `typed` the character the key types (0 if none),
+// `usLetter` the letter of a US keyboard at the key's place (0 if none),
+// `modifiers` 1 Ctrl, 2 Shift, 4 Alt, 8 Meta, `window` an app::KeyWindow
+// value. 1 when the program took the key, and the page must pass it on no
+// further.
+EMSCRIPTEN_KEEPALIVE int lagrange_key(int key, int typed, int usLetter, int modifiers, int window) {
+    using lagrange::app::Key;
+    const bool named = key > static_cast<int>(Key::Other) && key <= static_cast<int>(Key::F6);
+    const Key which = named ? static_cast<Key>(key)
+                            : lagrange::app::LetterKey(static_cast<char32_t>(typed), static_cast<char32_t>(usLetter));
+    const lagrange::app::KeyPress press{
+        which,
+        {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0},
+        window == static_cast<int>(lagrange::app::KeyWindow::Drawing) ? lagrange::app::KeyWindow::Drawing
+                                                                       : lagrange::app::KeyWindow::Panel};
+    return Shell().Program().KeyDown(press) ? 1 : 0;
+}
+
+// The user has closed a message the page showed.
+EMSCRIPTEN_KEEPALIVE void lagrange_message_closed() {
+    Shell().Program().MessageClosed();
 }
 
 // The next paint after page_paint_soon: the whole image.

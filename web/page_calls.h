@@ -29,7 +29,8 @@ void page_paint(const std::uint8_t* rgba, int left, int top, int width, int heig
 // Asks for lagrange_paint_image() at the next animation frame.
 void page_paint_soon();
 
-// Opens the modal message; returns at once, the page keeps it open.
+// Opens the modal message; returns at once, the page keeps it open and calls
+// lagrange_message_closed once the user has closed it.
 void page_show_message(const char* caption, const char* text);
 void page_end_program(int exitCode);
 

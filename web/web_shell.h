@@ -16,10 +16,12 @@ namespace lagrange::web {
 // forwards its input here (web/main.cpp).
 //
 // A message cannot block in a browser: ShowMessage opens a modal <dialog> and
-// returns, so the command runs to its end while the message shows. The only
-// work after a message is the repaint of a curve cut short by a fault, which
-// thus shows behind the message at once rather than after it closes; the page
-// ignores every other input until the message is closed.
+// returns (MessagesBlock is false), so the command runs to its end while the
+// message shows. The only work after a message is the repaint of a curve cut
+// short by a fault, which thus shows behind the message at once rather than
+// after it closes. The page tells the program when the message is closed
+// (lagrange_message_closed); until then the program ignores the input the
+// page forwards.
 class WebShell final : public app::Shell {
 public:
     WebShell();
@@ -39,6 +41,7 @@ public:
     void RepaintNow(PixelRect area) override;
     void RepaintSoon() override;
     void ShowMessage(const app::Message& message) override;
+    bool MessagesBlock() const override { return false; }
     void EndProgram(int exitCode) override;
 
 private:

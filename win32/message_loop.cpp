@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "keys.h"
+
 namespace lagrange::win32 {
 
 namespace {
@@ -10,9 +12,30 @@ bool Held(int key) {
     return GetKeyState(key) < 0;
 }
 
-bool IsQuitKey(const MSG& message) {
-    return message.message == WM_KEYDOWN && message.wParam == 'Q' && Held(VK_CONTROL) && !Held(VK_SHIFT) &&
-           !Held(VK_MENU);
+// Windows names a letter key by the Latin letter of the layout, and on a
+// layout without Latin letters (Cyrillic, Greek) by the letter of a US
+// keyboard at that place: the virtual key already is app::LetterKey's choice.
+app::Key KeyOf(WPARAM virtualKey) {
+    switch (virtualKey) {
+    case VK_TAB: return app::Key::Tab;
+    case VK_RETURN: return app::Key::Enter;
+    case VK_SPACE: return app::Key::Space;
+    case VK_ESCAPE: return app::Key::Escape;
+    case VK_LEFT: return app::Key::Left;
+    case VK_RIGHT: return app::Key::Right;
+    case VK_UP: return app::Key::Up;
+    case VK_DOWN: return app::Key::Down;
+    case VK_F6: return app::Key::F6;
+    default: break;
+    }
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return app::LetterKey(static_cast<char32_t>(virtualKey), 0);
+    return app::Key::Other;
+}
+
+app::KeyPress KeyPressOf(const MSG& message, app::KeyWindow window) {
+    return {KeyOf(message.wParam),
+            {Held(VK_CONTROL), Held(VK_SHIFT), Held(VK_MENU), Held(VK_LWIN) || Held(VK_RWIN)},
+            window};
 }
 
 }  // namespace
@@ -23,11 +46,13 @@ int RunMessageLoop(ControlPanel& panel) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) return 1;
-        if (IsQuitKey(message)) {
+        // Every key in the panel or the drawing window goes to the program
+        // first; one it takes goes no further.
+        if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
             const HWND window = GetAncestor(message.hwnd, GA_ROOT);
-            if (window == panel.Handle() || window == panel.DrawingHandle()) {
-                panel.Program().Click(app::Button::Exit);
-                continue;
+            if (window != nullptr && (window == panel.Handle() || window == panel.DrawingHandle())) {
+                const app::KeyWindow where = window == panel.Handle() ? app::KeyWindow::Panel : app::KeyWindow::Drawing;
+                if (panel.Program().KeyDown(KeyPressOf(message, where))) continue;
             }
         }
         if (IsDialogMessageW(panel.Handle(), &message)) continue;

@@ -20,6 +20,9 @@ public:
     std::vector<std::string> announcements;
     std::vector<std::string> descriptions;
     std::vector<PixelRect> cursorRepaints;
+    // False: messages stay open after ShowMessage returns, as in a web page,
+    // until the test closes them (Program::MessageClosed).
+    bool messagesBlock = true;
 
     void CreateDrawingWindow(int width, int height) override {
         calls.push_back("create " + std::to_string(width) + "x" + std::to_string(height));
@@ -35,6 +38,7 @@ public:
         calls.push_back("message");
         messages.push_back(message);
     }
+    bool MessagesBlock() const override { return messagesBlock; }
     void EndProgram(int code) override {
         calls.push_back("end " + std::to_string(code));
         exitCode = code;

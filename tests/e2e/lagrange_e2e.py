@@ -1069,19 +1069,25 @@ def check_keyboard(desktop: Desktop, log) -> None:
 
     check_report_keys_after_press_on_text(desktop, REPORT_PRESSES, log)
 
-    # Ctrl+Q does what Exit does, from either window.
-    for target in ("^Control Panel$", "^Interpolation$"):
+    # Ctrl+Q does what Exit does, from either window; on a layout without Latin
+    # letters it is the key a US keyboard has Q on (Russian: short i).
+    for target, layout, key in (("^Control Panel$", "us", "ctrl+q"), ("^Interpolation$", "us", "ctrl+q"),
+                                ("^Interpolation$", "ru", "ctrl+Cyrillic_shorti")):
         if not desktop.program_running():
             desktop.start_program()
         window = desktop.wait_for_window(target)
         desktop.wait_for_window("^Interpolation$" if target != "^Interpolation$" else "^Control Panel$")
-        desktop.key_on(window, "ctrl+q")
+        desktop.run("setxkbmap", layout)
         try:
-            code = desktop.app.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program still runs {WAIT:.0f} s after Ctrl+Q on {target}")
-        expect(code == 0, f"exit code {code} after Ctrl+Q on {target}")
-        log(f"Ctrl+Q on {target} ends with 0")
+            desktop.key_on(window, key)
+            try:
+                code = desktop.app.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"the program still runs {WAIT:.0f} s after {key} ({layout}) on {target}")
+        finally:
+            desktop.run("setxkbmap", "us")
+        expect(code == 0, f"exit code {code} after {key} ({layout}) on {target}")
+        log(f"{key} ({layout} layout) on {target} ends with 0")
 
 
 # --------------------------------------------------------------------------- a display that is not there

@@ -471,6 +471,35 @@ def check_keyboard(ctx):
     browser.wait("the ended page", lambda: browser.js("return !document.getElementById('ended').hidden"))
 
 
+def ctrl_key(browser, key, code, virtual_key):
+    """Ctrl and a key as a keyboard layout makes it: the character it types
+    (key) at a place of the keyboard (code)."""
+    for kind in ("rawKeyDown", "keyUp"):
+        browser.cdp("Input.dispatchKeyEvent", type=kind, modifiers=2, key=key, code=code,
+                    windowsVirtualKeyCode=virtual_key)
+
+
+def check_ctrl_q_on_other_layouts(ctx):
+    browser = ctx.browser()
+    ended = lambda: browser.js("return !document.getElementById('ended').hidden")
+    for layout, key, code, virtual_key, ends in [
+        ("French: the key at the US Q types A", "a", "KeyQ", 65, False),
+        ("French: Q where a US keyboard has A", "q", "KeyA", 81, True),
+        ("Russian: short i at the US Q", "\u0439", "KeyQ", 81, True),
+        ("Greek: a semicolon at the US Q", ";", "KeyQ", 81, True),
+    ]:
+        browser.open(ctx.server.url)
+        ctrl_key(browser, key, code, virtual_key)
+        if ends:
+            browser.wait(f"the ended page after Ctrl+{key} ({layout})", ended)
+        else:
+            # The key has been handled once a later one has: Tab moves the focus on.
+            browser.keys(Keys.TAB)
+            browser.wait("Tab after the key", lambda: browser.focused() == "Draw")
+            expect(not ended(), f"Ctrl+{key} ({layout}) ended the program")
+        ctx.log(f"Ctrl+{key} ({layout}) {'ends' if ends else 'does not end'} the program")
+
+
 def check_exit(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
@@ -744,6 +773,7 @@ CHECKS = {
     "messages": check_messages,
     "cut-short-curve": check_cut_short_curve,
     "keyboard": check_keyboard,
+    "ctrl-q-layouts": check_ctrl_q_on_other_layouts,
     "exit": check_exit,
     "scaled": check_scaled,
     "offline": check_offline,
