@@ -94,6 +94,7 @@ ControlPanel::ControlPanel() : program_(*this, std::make_unique<GdiTextRasterize
 
     // The drawing window opens first.
     program_.Start();
+    if (drawing_) drawing_->WaitForWindowManager();
 
     // Then the panel, active, its first button focused.
     focused_ = ButtonFor(app::kFirstFocus);
@@ -239,6 +240,9 @@ void ControlPanel::RestoreFocus() {
 void ControlPanel::CreateDrawingWindow(int width, int height) {
     drawing_ = std::make_unique<DrawingWindow>(program_, width, height);
     drawing_->AddCompanion(window_);
+    // The drawing owns the panel, which is not shown yet: the panel stays
+    // above it, goes with it, and the program has one taskbar button.
+    SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(drawing_->Handle()));
 }
 
 void ControlPanel::ShowDrawingWindow(std::string_view title) {
@@ -259,7 +263,15 @@ void ControlPanel::RepaintSoon() {
 }
 
 void ControlPanel::ShowMessage(const app::Message& message) {
-    ShowMessageBox(message);
+    ShowMessageBox(MessageOwner(), message);
+}
+
+HWND ControlPanel::MessageOwner() const {
+    // The window the command came from: the program's active one, else the
+    // drawing (or the panel, before the drawing exists).
+    const HWND active = GetActiveWindow();
+    if (active != nullptr && (active == window_ || active == DrawingHandle())) return active;
+    return DrawingHandle() != nullptr ? DrawingHandle() : window_;
 }
 
 void ControlPanel::EndProgram(int exitCode) {

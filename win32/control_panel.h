@@ -15,7 +15,7 @@ namespace lagrange::win32 {
 // The control panel with Draw, Clear and Exit, and the Win32 shell of the
 // program: it makes the windows and does what the program asks of its shell.
 // Creating it creates the drawing window, which opens first and is the
-// program's main window; the panel opens after it, active, with the focus on
+// program's main window and the panel's owner; the panel opens after it, active, with the focus on
 // app::kFirstFocus.
 class ControlPanel final : public app::Shell {
 public:
@@ -48,6 +48,8 @@ private:
     HWND ButtonFor(app::Button button) const;
     void RememberFocus();
     void RestoreFocus();
+    // The window a message box belongs to.
+    HWND MessageOwner() const;
 
     // The program first: the drawing window refers to it and goes before it.
     app::Program program_;

@@ -96,6 +96,29 @@ void DrawingWindow::AddCompanion(HWND window) {
     companions_.push_back(window);
 }
 
+void DrawingWindow::WaitForWindowManager() {
+    // Only Wine's windows on an X server carry this property.
+    if (GetPropW(window_, L"__wine_x11_whole_window") == nullptr || !IsWindowVisible(window_)) return;
+    // Wine asks the window with WM_MOUSEACTIVATE when the window manager
+    // hands it the focus.
+    constexpr DWORD kLongest = 300;  // milliseconds
+    const DWORD began = GetTickCount();
+    while (!activatedByClick_) {
+        const DWORD waited = GetTickCount() - began;
+        if (waited >= kLongest) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kLongest - waited, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
 LRESULT CALLBACK DrawingWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* created = static_cast<DrawingWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -114,6 +137,9 @@ LRESULT DrawingWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;  // the image covers the whole client area
+    case WM_MOUSEACTIVATE:
+        activatedByClick_ = true;
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

@@ -38,6 +38,12 @@ public:
     // A window that goes away while this one is minimised and comes back with it.
     void AddCompanion(HWND window);
 
+    // Under an X window manager (Wine), waits a moment for it to hand the
+    // shown window the focus. Windows activates a window as it is shown; a
+    // window manager does so later, and gives the focus to a new window
+    // owned by this one only while this one has it.
+    void WaitForWindowManager();
+
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,6 +62,7 @@ private:
     HWND window_ = nullptr;
     int scale_ = 1;
     bool minimised_ = false;
+    bool activatedByClick_ = false;  // a click or the window manager has activated it
     std::vector<HWND> companions_;
     std::vector<HWND> hiddenWhileMinimised_;
 };

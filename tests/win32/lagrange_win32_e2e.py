@@ -249,8 +249,22 @@ class WineDesktop(e2e.Desktop):
 # --------------------------------------------------------------------------- pieces of the scenarios
 
 
-def picture_of(core: CoreImage, scale: int = 1):
-    return e2e.same_picture_as(core.shot(scale))
+def picture_of(core: CoreImage, scale: int = 1, covered: tuple[int, int, int, int] | None = None):
+    """The problems of a shot of the drawing against the program's image. With
+    `covered` (left, top, right, bottom in the shot, the panel's frame over
+    it), that part is left out, and the screen may cut off the bottom."""
+    expected = core.shot(scale)
+    if covered is None:
+        return e2e.same_picture_as(expected)
+    left, top, right, bottom = covered
+
+    def problems_of(shot: Shot) -> list[str]:
+        if shot.width != expected.width or not expected.height // 2 < shot.height <= expected.height:
+            return [f"size {shot.width}x{shot.height}"]
+        differing = [(x, y) for (x, y, c) in shot.pixels()
+                     if not (left <= x < right and top <= y < bottom) and c != expected.at(x, y)]
+        return [f"{len(differing)} pixels differ, first at {differing[:5]}"] if differing else []
+    return problems_of
 
 
 class Session:
@@ -273,8 +287,14 @@ class Session:
         left, top, width, height = (scaled(v, dpi) for v in BUTTONS[name])
         self.desktop.click(self.panel_at[0] + left + width // 2, self.panel_at[1] + top + height // 2)
 
-    def expect_picture(self, kind: str, core: CoreImage, scale: int = 1) -> Shot:
-        return e2e.wait_for_picture(self.desktop, self.image, kind, picture_of(core, scale))
+    def expect_picture(self, kind: str, core: CoreImage, scale: int = 1, covered=None) -> Shot:
+        return e2e.wait_for_picture(self.desktop, self.image, kind, picture_of(core, scale, covered))
+
+    def panel_over_image(self) -> tuple[int, int, int, int]:
+        """The panel's frame in the drawing's client area."""
+        left, top, right, bottom = self.desktop.frame(self.panel)
+        x, y = self.desktop.client_origin(self.image)
+        return left - x, top - y, right - x, bottom - y
 
 
 def wait_for_focus(desktop: WineDesktop, expected: str) -> None:
@@ -298,8 +318,10 @@ def wait_for_active(desktop: WineDesktop, title: str) -> None:
     poll(f"{title!r} to be active", attempt)
 
 
-def check_layout(desktop: WineDesktop, dpi: int) -> None:
-    """Frames, client areas and controls as app/layout.h places them, at this DPI."""
+def check_layout(desktop: WineDesktop, dpi: int, drawing_at_its_place: bool = True) -> None:
+    """Frames, client areas and controls as app/layout.h places them, at this
+    DPI (the drawing's frame elsewhere, and maybe cut off at the bottom, when
+    it had to be moved onto the screen)."""
     s = lambda v: scaled(v, dpi)  # noqa: E731
     scale = max(1, dpi // 96)
     drawing = desktop.probe("window", "Interpolation")
@@ -307,10 +329,14 @@ def check_layout(desktop: WineDesktop, dpi: int) -> None:
     expect(drawing is not None and panel is not None, "the probe finds no windows")
     fields = lambda found, key: next(w[1:] for w in found if w[0] == key)  # noqa: E731
     expect(fields(drawing, "dpi") == [str(dpi)], f"drawing window at {fields(drawing, 'dpi')} dpi, expected {dpi}")
-    expect([int(v) for v in fields(drawing, "frame")[:2]] == [s(DRAWING_FRAME_AT[0]), s(DRAWING_FRAME_AT[1])],
+    expect(not drawing_at_its_place or
+           [int(v) for v in fields(drawing, "frame")[:2]] == [s(DRAWING_FRAME_AT[0]), s(DRAWING_FRAME_AT[1])],
            f"drawing window frame at {fields(drawing, 'frame')[:2]}")
-    expect([int(v) for v in fields(drawing, "client")] == [IMAGE_SIZE * scale] * 2,
-           f"drawing window client area {fields(drawing, 'client')}, expected {IMAGE_SIZE * scale} square")
+    client = [int(v) for v in fields(drawing, "client")]
+    # (On a screen lower than the window, the window manager cuts its bottom off.)
+    expect(client == [IMAGE_SIZE * scale] * 2 or
+           (not drawing_at_its_place and client[0] == IMAGE_SIZE * scale and client[1] < IMAGE_SIZE * scale),
+           f"drawing window client area {client}, expected {IMAGE_SIZE * scale} square")
     expect([int(v) for v in fields(panel, "frame")[:2]] == [s(PANEL_FRAME_AT[0]), s(PANEL_FRAME_AT[1])],
            f"panel frame at {fields(panel, 'frame')[:2]}")
     expect([int(v) for v in fields(panel, "client")] == [s(PANEL_CLIENT[0]), s(PANEL_CLIENT[1])],
@@ -333,10 +359,12 @@ def check_layout(desktop: WineDesktop, dpi: int) -> None:
     expect(not texts[0][6].startswith("tabstop"), "the panel text is a tab stop")
 
 
-def check_message_box(desktop: WineDesktop, expected: tuple[str, str]) -> tuple[str, tuple[int, int]]:
+def check_message_box(desktop: WineDesktop, expected: tuple[str, str],
+                      owner: str = "Control Panel") -> tuple[str, tuple[int, int]]:
     """The open message box: its caption as X shows it, its text, error icon and
-    single OK button as Windows has them, no owner, centred on the screen.
-    Returns the X window and the centre of its OK button."""
+    single OK button as Windows has them, owned by the window the command came
+    from, centred on the screen. Returns the X window and the centre of its OK
+    button."""
     caption, text = expected
     box = desktop.wait_for_window(f"^{caption}$")
     expect(desktop.title(box) == caption, f"message box titled {desktop.title(box)!r}")
@@ -347,7 +375,7 @@ def check_message_box(desktop: WineDesktop, expected: tuple[str, str]) -> tuple[
     expect("icon" in lines, f"message box {caption!r} has no icon")
     buttons = [w for w in found if w[0] == "button"]
     expect([b[1] for b in buttons] == ["OK"], f"message box {caption!r} has the buttons {[b[1] for b in buttons]}")
-    expect(lines["owner"] == ["none"], f"message box {caption!r} is owned by {lines['owner']}")
+    expect(" ".join(lines["owner"]) == owner, f"message box {caption!r} is owned by {lines['owner']}, not {owner!r}")
     frame = [int(v) for v in lines["frame"]]
     work = [int(v) for v in lines["monitor"]]
     off_centre = (abs((frame[0] + frame[2]) - (work[0] + work[2])) // 2,
@@ -356,6 +384,25 @@ def check_message_box(desktop: WineDesktop, expected: tuple[str, str]) -> tuple[
     e2e.wait_for_picture(desktop, box, "message-box", e2e.error_icon_problems)
     left, top, right, bottom = (int(v) for v in buttons[0][2:6])
     return box, ((left + right) // 2, (top + bottom) // 2)
+
+
+def check_message_stays_on_top(desktop: WineDesktop, session: "Session", box: str) -> None:
+    """Clicks the drawing window's title bar: the box stays the top window,
+    above the panel and the drawing."""
+    left, top, right, _ = desktop.frame(session.image)
+    x, y = desktop.client_origin(session.image)
+    desktop.click((left + right) // 2, (top + y) // 2)
+
+    def box_on_top():
+        stack = desktop.stacking()
+        missing = [w for w in (box, session.panel, session.image) if w not in stack]
+        expect(not missing, f"windows {missing} missing from the stacking order {stack}")
+        expect(stack[-1] == box, f"the top window is {desktop.title(stack[-1])!r}, not the message")
+        expect(stack.index(session.panel) > stack.index(session.image), "the drawing lies over the panel")
+        return True
+    # Give the window manager time to act on the click before judging.
+    time.sleep(0.5)
+    poll("the message on top", box_on_top)
 
 
 # --------------------------------------------------------------------------- the session
@@ -405,6 +452,16 @@ def check_session(desktop: WineDesktop, native_curve_pixels: str | None, log) ->
     expect(desktop.program_running(), "the program ended after the no-points message")
     session.expect_picture("after-no-points", start)
     log("Clear, and Draw with no points asks for points")
+
+    # A click on the drawing's title bar while a message is open leaves the
+    # message on top, where it still takes a click.
+    session.press_button("Draw")
+    box, ok_button = check_message_box(desktop, NO_POINTS)
+    check_message_stays_on_top(desktop, session, box)
+    desktop.click(*ok_button)
+    desktop.wait_gone(f"^{NO_POINTS[0]}$")
+    expect(desktop.program_running(), "the program ended after the no-points message")
+    log("a click on the drawing's title bar leaves the message on top; OK still takes a click")
 
     # A double click: two presses in one column, which no polynomial fits.
     x, y = DOUBLE_CLICK_AT
@@ -549,9 +606,11 @@ def check_windows(desktop: WineDesktop, log) -> None:
 # --------------------------------------------------------------------------- scaled screens
 
 SCALED_CASES = [
-    # DPI, Xvfb screen (room for the drawing window at its scaled place)
-    (144, "1280x1024x24"),
-    (192, "1700x1300x24"),
+    # DPI, Xvfb screen, whether the drawing window has room at its scaled place
+    (144, "1280x1024x24", True),
+    (192, "1700x1300x24", True),
+    # Moved to fit, the drawing overlaps the panel and its Exit button.
+    (192, "1280x1024x24", False),
 ]
 
 
@@ -569,26 +628,36 @@ def set_dpi(desktop: WineDesktop, dpi: int | None) -> None:
 
 
 def check_scaled(args, workdir: Path, artifacts: Path, log) -> None:
-    for dpi, screen in SCALED_CASES:
+    for dpi, screen, at_its_place in SCALED_CASES:
         scale = max(1, dpi // 96)
-        desktop = WineDesktop(args, Path(tempfile.mkdtemp(prefix=f"dpi-{dpi}-", dir=workdir)), screen=screen)
+        desktop = WineDesktop(args, Path(tempfile.mkdtemp(prefix=f"dpi-{dpi}-{screen}-", dir=workdir)), screen=screen)
         try:
             desktop.start_server()
             desktop.start_window_manager()
             set_dpi(desktop, dpi)
             start = desktop.core_image()
             session = Session(desktop)
-            session.expect_picture("start", start, scale)
-            check_layout(desktop, dpi)
+            # Moved onto the screen, the drawing lies partly under the panel,
+            # its bottom cut off by the screen.
+            covered = None if at_its_place else session.panel_over_image()
+            session.expect_picture("start", start, scale, covered)
+            check_layout(desktop, dpi, at_its_place)
             # A press on the last device pixel of a block lands on that block's image pixel.
             x, y = 140, 330
             session.press(scale * x + scale - 1, scale * y + scale - 1)
-            session.expect_picture("press", desktop.core_image((x, y)), scale)
+            session.expect_picture("press", desktop.core_image((x, y)), scale, covered)
+            # The press made the drawing active; the panel stays above it, and
+            # a click on Exit ends the program.
+            time.sleep(0.5)  # for the window manager to act on the press
+            stack = desktop.stacking()
+            expect(session.panel in stack and session.image in stack, f"windows missing from the stacking {stack}")
+            expect(stack.index(session.panel) > stack.index(session.image), "the drawing lies over the panel")
             session.press_button("Exit", dpi)
             desktop.wait_for_end("Exit")
-            log(f"{dpi} dpi: the image at {scale} device pixels a pixel, presses on the right pixel, layout scaled")
+            log(f"{dpi} dpi on {screen}: the image at {scale} device pixels a pixel, presses on the right pixel, "
+                f"layout scaled, the panel above the drawing")
         except Failure:
-            desktop.keep(artifacts / f"dpi-{dpi}")
+            desktop.keep(artifacts / f"dpi-{dpi}-{screen}")
             raise
         finally:
             try:

@@ -8,7 +8,7 @@
 //     e2e_window_probe focus TITLE    "focus TEXT": the text of the control with
 //                                     the keyboard focus in that window's thread
 //     e2e_window_probe box CAPTION    the visible message box captioned CAPTION:
-//                                     "owner none|HANDLE", "frame L T R B",
+//                                     "owner none|TITLE", "frame L T R B",
 //                                     "monitor L T R B" (its work area), then
 //                                     "text TEXT", "icon" and "button TEXT L T R B"
 //                                     (screen pixels) for its controls
