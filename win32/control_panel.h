@@ -15,8 +15,8 @@ namespace lagrange::win32 {
 // The control panel with Draw, Clear and Exit, and the Win32 shell of the
 // program: it makes the windows and does what the program asks of its shell.
 // Creating it creates the drawing window, which opens first and is the
-// program's main window and the panel's owner; the panel opens after it, active, with the focus on
-// app::kFirstFocus.
+// program's main window and the panel's owner; the panel opens after it,
+// active, with the focus on app::kFirstFocus.
 class ControlPanel final : public app::Shell {
 public:
     ControlPanel();
