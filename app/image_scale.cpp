@@ -18,6 +18,10 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
+std::int64_t CeilDiv(std::int64_t value, std::int64_t divisor) {
+    return -FloorDiv(-value, divisor);
+}
+
 std::int32_t Saturated(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
@@ -51,6 +55,22 @@ ImagePixel PressedPixel(std::int64_t deviceX, std::int64_t deviceY, int scale, S
         return pixel;
     };
     return {along(deviceX, image.width, view.width), along(deviceY, image.height, view.height)};
+}
+
+}  // namespace lagrange::app
+
+namespace lagrange::app {
+
+PixelRect DeviceAreaOf(PixelRect imageArea, int scale) {
+    const std::int64_t k = std::max(1, scale);
+    return {Saturated(imageArea.left * k), Saturated(imageArea.top * k), Saturated(imageArea.right * k),
+            Saturated(imageArea.bottom * k)};
+}
+
+PixelRect ImageAreaCoveredBy(PixelRect deviceArea, int scale, PixelRect image) {
+    const std::int64_t k = std::max(1, scale);
+    return Clip(CeilDiv(deviceArea.left, k), CeilDiv(deviceArea.top, k), FloorDiv(deviceArea.right, k),
+                FloorDiv(deviceArea.bottom, k), image);
 }
 
 }  // namespace lagrange::app

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "layout.h"
+#include "pixel_rect.h"
 
 // How large the drawing's image is shown on a screen, and which image pixel a
 // press on it lands on: one rule for every shell.
@@ -20,6 +21,10 @@
 //     Presses inside the view (which may be a device pixel or so larger than
 //     the blocks) are kept inside the image; presses outside it keep their
 //     place beyond the image.
+//
+//   DeviceAreaOf / ImageAreaCoveredBy
+//     The device pixels of an image area's blocks, and back: the image pixels
+//     whose whole block a painted device area covers.
 
 namespace lagrange::app {
 
@@ -51,5 +56,14 @@ struct ImagePixel {
 
 // `view` is the size of the area that shows the image, in device pixels.
 ImagePixel PressedPixel(std::int64_t deviceX, std::int64_t deviceY, int scale, Size image, Size view);
+
+// The device pixels of the blocks of these image pixels, from the image's
+// top-left corner: what to paint to show them.
+PixelRect DeviceAreaOf(PixelRect imageArea, int scale);
+
+// The image pixels (within `image`) whose whole block lies inside the device
+// area: what a paint of that area has put on the screen entirely. A block cut
+// by the area's edge is not shown yet.
+PixelRect ImageAreaCoveredBy(PixelRect deviceArea, int scale, PixelRect image);
 
 }  // namespace lagrange::app

@@ -1,8 +1,6 @@
 #include "dpi.h"
 
-#include <algorithm>
-
-#include "image_scale.h"
+#include "window_fit.h"
 
 namespace lagrange::win32 {
 
@@ -26,12 +24,6 @@ UINT ScreenDpi() {
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
-}
-
-int FitSpan(LONG start, LONG length, LONG areaStart, LONG areaLength) {
-    const LONG overhang = start + length - (areaStart + areaLength);
-    if (overhang > 0) start -= overhang;
-    return std::max(start, areaStart);
 }
 
 }  // namespace
@@ -66,17 +58,21 @@ int Scaled(int length, UINT dpi) {
     return MulDiv(length, static_cast<int>(dpi), kBaseDpi);
 }
 
-POINT FitIntoArea(const RECT& frame, const RECT& area) {
-    return {FitSpan(frame.left, frame.right - frame.left, area.left, area.right - area.left),
-            FitSpan(frame.top, frame.bottom - frame.top, area.top, area.bottom - area.top)};
+RECT WorkAreaOf(const RECT& frame) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor)) return monitor.rcWork;
+    RECT area{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return area;
+    return frame;
 }
 
 RECT KeptOnScreen(const RECT& frame) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor)) return frame;
-    const POINT at = FitIntoArea(frame, monitor.rcWork);
-    return {at.x, at.y, at.x + (frame.right - frame.left), at.y + (frame.bottom - frame.top)};
+    const RECT area = WorkAreaOf(frame);
+    const app::Place fitted = app::FitIntoArea(
+        {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+        {area.left, area.top, area.right - area.left, area.bottom - area.top});
+    return {fitted.left, fitted.top, fitted.left + fitted.width, fitted.top + fitted.height};
 }
 
 }  // namespace lagrange::win32

@@ -4,6 +4,9 @@
 
 namespace lagrange::win32 {
 
+// The DPI of a scale of 100 %, at which the layout's lengths are given.
+inline constexpr int kBaseDpi = 96;
+
 // Dots per inch of the screen a window is on, and window frames for them. The
 // program is aware of each monitor's scale (its manifest says so); the calls
 // for that came with Windows 10 version 1607 and are looked up at run time,
@@ -22,12 +25,12 @@ RECT FrameAround(int left, int top, int clientWidth, int clientHeight, DWORD sty
 // A length given at 96 DPI, at `dpi`.
 int Scaled(int length, UINT dpi);
 
-// Where a window with this frame goes so that it lies inside `area`: moved
-// just enough to fit, not at all where it fits. A window larger than the area
-// keeps its top-left corner, and with it the title bar, inside.
-POINT FitIntoArea(const RECT& frame, const RECT& area);
+// The work area (the monitor without the task bar) of the monitor this frame
+// is mostly on, the primary one if none.
+RECT WorkAreaOf(const RECT& frame);
 
-// The frame moved into the work area of the monitor it is mostly on.
+// The frame moved just enough into the work area of the monitor it is mostly
+// on (app::FitIntoArea).
 RECT KeptOnScreen(const RECT& frame);
 
 }  // namespace lagrange::win32

@@ -56,8 +56,8 @@ DrawingWindow::DrawingWindow(app::Program& program, int width, int height)
     if (window_ == nullptr) throw std::runtime_error("The drawing window could not be created.");
     // The window's own DPI is its monitor's, known once it exists.
     const UINT windowDpi = DpiOf(window_);
-    scale_ = ImageScaleFor(windowDpi);
-    const SIZE size = FrameSizeFor(windowDpi);
+    scale_ = ScaleFor(windowDpi, {left, top, left + 1, top + 1});
+    const SIZE size = FrameSizeFor(windowDpi, scale_);
     const RECT frame = KeptOnScreen({left, top, left + size.cx, top + size.cy});
     SetWindowPos(window_, nullptr, frame.left, frame.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -82,7 +82,7 @@ void DrawingWindow::Hide() {
 }
 
 void DrawingWindow::RepaintNow(PixelRect area) {
-    const PixelRect client = ClientAreaOf(area, scale_);
+    const PixelRect client = app::DeviceAreaOf(area, scale_);
     const RECT rect{client.left, client.top, client.right, client.bottom};
     InvalidateRect(window_, &rect, FALSE);
     UpdateWindow(window_);
@@ -159,13 +159,17 @@ LRESULT DrawingWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SizeChanged(wParam);
         break;
     case kGetDpiScaledSize: {
-        const SIZE size = FrameSizeFor(LOWORD(wParam));
+        // Asked before the move to the new monitor: its work area is not
+        // known yet, WM_DPICHANGED settles the scale.
+        RECT now{};
+        GetWindowRect(window_, &now);
+        const UINT dpi = LOWORD(wParam);
+        const SIZE size = FrameSizeFor(dpi, ScaleFor(dpi, now));
         *reinterpret_cast<SIZE*>(lParam) = size;
         return TRUE;
     }
     case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        FitTo(LOWORD(wParam), suggested->left, suggested->top);
+        FitTo(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     }
     default:
@@ -200,26 +204,37 @@ void DrawingWindow::Paint() {
     }
     if (update != nullptr) DeleteObject(update);
     for (const RECT& rect : painted) {
-        const PixelRect shown = ImageAreaCoveredBy(rect.left, rect.top, rect.right, rect.bottom, scale_, image);
+        const PixelRect shown = app::ImageAreaCoveredBy({rect.left, rect.top, rect.right, rect.bottom}, scale_, image);
         if (!shown.Empty()) program_.Painted(shown);
     }
 }
 
 void DrawingWindow::Press(LPARAM lParam) {
-    const ImagePixel at = ImagePixelAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), scale_, width_, height_);
+    const app::ImagePixel at = app::PressedPixel(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), scale_,
+                                                 {width_, height_}, {width_ * scale_, height_ * scale_});
     program_.Press(at.x, at.y);
 }
 
-SIZE DrawingWindow::FrameSizeFor(UINT dpi) const {
-    const int scale = ImageScaleFor(dpi);
+int DrawingWindow::ScaleFor(UINT dpi, const RECT& place) const {
+    const RECT area = WorkAreaOf(place);
+    const RECT frame = FrameAround(0, 0, 0, 0, kStyle, kExStyle, dpi);
+    return app::ImageScale({static_cast<double>(dpi) / kBaseDpi,
+                            {width_, height_},
+                            {area.right - area.left, area.bottom - area.top},
+                            {frame.right - frame.left, frame.bottom - frame.top}});
+}
+
+SIZE DrawingWindow::FrameSizeFor(UINT dpi, int scale) const {
     const RECT frame = FrameAround(0, 0, width_ * scale, height_ * scale, kStyle, kExStyle, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void DrawingWindow::FitTo(UINT dpi, int left, int top) {
-    scale_ = ImageScaleFor(dpi);
-    const SIZE size = FrameSizeFor(dpi);
-    SetWindowPos(window_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+void DrawingWindow::FitTo(UINT dpi, const RECT& suggested) {
+    scale_ = ScaleFor(dpi, suggested);
+    const SIZE size = FrameSizeFor(dpi, scale_);
+    const RECT frame =
+        KeptOnScreen({suggested.left, suggested.top, suggested.left + size.cx, suggested.top + size.cy});
+    SetWindowPos(window_, nullptr, frame.left, frame.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(window_, nullptr, FALSE);
 }
 

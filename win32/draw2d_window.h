@@ -12,8 +12,9 @@
 namespace lagrange::win32 {
 
 // The drawing window: the program's main window. Its client area is the
-// drawing's image, each image pixel a block of ImageScaleFor(dpi) device
-// pixels; it forwards every mouse press on it to the program, ends the program
+// drawing's image, each image pixel a block of app::ImageScale device pixels
+// (as many as the DPI asks for while the window fits its monitor's work
+// area); it forwards every mouse press on it to the program, ends the program
 // when it is closed and takes its companion windows along when minimised.
 class DrawingWindow {
 public:
@@ -49,10 +50,12 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void Press(LPARAM lParam);
-    // Sizes the client area for the image at this DPI, the frame's top-left
-    // corner at (left, top).
-    void FitTo(UINT dpi, int left, int top);
-    SIZE FrameSizeFor(UINT dpi) const;
+    // Sizes the client area for the image at this DPI, the frame where
+    // Windows suggests, moved into the work area where it would not fit.
+    void FitTo(UINT dpi, const RECT& suggested);
+    // Device pixels per image pixel at this DPI on the monitor of `place`.
+    int ScaleFor(UINT dpi, const RECT& place) const;
+    SIZE FrameSizeFor(UINT dpi, int scale) const;
     void SizeChanged(WPARAM kind);
 
     app::Program& program_;

@@ -116,5 +116,33 @@ TEST(PressedPixel, ReachesEveryImagePixelAtEveryWholeScale) {
     }
 }
 
+TEST(ImageAreaCoveredBy, HoldsOnlyPixelsWhoseWholeBlockWasPainted) {
+    const PixelRect image{0, 0, 500, 500};
+    const struct {
+        const char* name;
+        PixelRect device;
+        int scale;
+        PixelRect covered;
+    } cases[] = {
+        {"one to one", {10, 20, 31, 41}, 1, {10, 20, 31, 41}},
+        {"whole blocks of 2", {20, 40, 62, 82}, 2, {10, 20, 31, 41}},
+        {"blocks cut in half at either end are not shown yet", {21, 41, 61, 81}, 2, {11, 21, 30, 40}},
+        {"less than a block", {21, 41, 22, 42}, 2, {}},
+        {"beyond the image: clipped", {-10, -10, 2000, 2000}, 2, image},
+        {"left of and above the image", {-7, -7, 3, 3}, 3, {0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImageAreaCoveredBy(c.device, c.scale, image), c.covered) << c.name;
+}
+
+TEST(DeviceAreaOf, IsTheBlocksOfThePixelsAndCoversThemExactly) {
+    EXPECT_EQ(DeviceAreaOf({10, 20, 31, 41}, 1), (PixelRect{10, 20, 31, 41}));
+    EXPECT_EQ(DeviceAreaOf({10, 20, 31, 41}, 2), (PixelRect{20, 40, 62, 82}));
+    // Painting the blocks shows exactly the pixels asked for, at every scale.
+    const PixelRect area{3, 4, 7, 9};
+    for (int scale = 1; scale <= 5; ++scale) {
+        EXPECT_EQ(ImageAreaCoveredBy(DeviceAreaOf(area, scale), scale, {0, 0, 500, 500}), area) << scale;
+    }
+}
+
 }  // namespace
 }  // namespace lagrange::app

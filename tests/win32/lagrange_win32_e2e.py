@@ -318,12 +318,12 @@ def wait_for_active(desktop: WineDesktop, title: str) -> None:
     poll(f"{title!r} to be active", attempt)
 
 
-def check_layout(desktop: WineDesktop, dpi: int, drawing_at_its_place: bool = True) -> None:
+def check_layout(desktop: WineDesktop, dpi: int, drawing_at_its_place: bool = True, scale: int = 1) -> None:
     """Frames, client areas and controls as app/layout.h places them, at this
-    DPI (the drawing's frame elsewhere, and maybe cut off at the bottom, when
-    it had to be moved onto the screen)."""
+    DPI, with `scale` device pixels per image pixel (the drawing's frame
+    elsewhere, and maybe cut off at the bottom, when it had to be moved onto
+    the screen)."""
     s = lambda v: scaled(v, dpi)  # noqa: E731
-    scale = max(1, dpi // 96)
     drawing = desktop.probe("window", "Interpolation")
     panel = desktop.probe("window", "Control Panel")
     expect(drawing is not None and panel is not None, "the probe finds no windows")
@@ -606,11 +606,15 @@ def check_windows(desktop: WineDesktop, log) -> None:
 # --------------------------------------------------------------------------- scaled screens
 
 SCALED_CASES = [
-    # DPI, Xvfb screen, whether the drawing window has room at its scaled place
-    (144, "1280x1024x24", True),
-    (192, "1700x1300x24", True),
-    # Moved to fit, the drawing overlaps the panel and its Exit button.
-    (192, "1280x1024x24", False),
+    # DPI, Xvfb screen, device pixels per image pixel, whether the drawing
+    # window has room at its scaled place. The scale is the whole number the
+    # DPI asks for (150 % asks for none) as long as the whole drawing window
+    # fits the screen: on 1280 x 1024 at 200 % twice the image and the title
+    # bar do not, and the drawing, at one device pixel per image pixel, stays
+    # at its place, every row of it on the screen.
+    (144, "1280x1024x24", 1, True),
+    (192, "1700x1300x24", 2, True),
+    (192, "1280x1024x24", 1, True),
 ]
 
 
@@ -628,8 +632,7 @@ def set_dpi(desktop: WineDesktop, dpi: int | None) -> None:
 
 
 def check_scaled(args, workdir: Path, artifacts: Path, log) -> None:
-    for dpi, screen, at_its_place in SCALED_CASES:
-        scale = max(1, dpi // 96)
+    for dpi, screen, scale, at_its_place in SCALED_CASES:
         desktop = WineDesktop(args, Path(tempfile.mkdtemp(prefix=f"dpi-{dpi}-{screen}-", dir=workdir)), screen=screen)
         try:
             desktop.start_server()
@@ -641,7 +644,7 @@ def check_scaled(args, workdir: Path, artifacts: Path, log) -> None:
             # its bottom cut off by the screen.
             covered = None if at_its_place else session.panel_over_image()
             session.expect_picture("start", start, scale, covered)
-            check_layout(desktop, dpi, at_its_place)
+            check_layout(desktop, dpi, at_its_place, scale)
             # A press on the last device pixel of a block lands on that block's image pixel.
             x, y = 140, 330
             session.press(scale * x + scale - 1, scale * y + scale - 1)
