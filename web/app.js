@@ -29,41 +29,138 @@
   let paintScheduled = false;
   let firstPicture = true;
 
-  function devicePixelsPerImagePixel() {
-    return Math.max(1, Math.floor(window.devicePixelRatio || 1));
+  // The places app/layout.h gives the two windows (the program's start-up
+  // hands them over), in CSS pixels.
+  let panelFrame = null;
+  let drawingFrame = null;
+  // Where the image's top-left corner is, in device pixels of the page, and
+  // how many device pixels it covers, once laid out.
+  let imageDevice = { left: 0, top: 0, width: 0, height: 0 };
+  // The page scrolls up and down, so only its width bounds the image.
+  const kUnboundedHeight = 1 << 30;
+
+  function ratio() {
+    return window.devicePixelRatio || 1;
   }
 
-  function fitImage() {
-    const ratio = window.devicePixelRatio || 1;
-    scale = devicePixelsPerImagePixel();
-    image.width = imageWidth * scale;
-    image.height = imageHeight * scale;
-    image.style.width = `${imageWidth * scale / ratio}px`;
-    image.style.height = `${imageHeight * scale / ratio}px`;
-    imageContext.imageSmoothingEnabled = false;
-    imageContext.drawImage(source, 0, 0, imageWidth, imageHeight, 0, 0, image.width, image.height);
+  // Device pixels per image pixel (the program's own rule) for a room of
+  // `width` CSS pixels that holds the drawing window, frame and all.
+  function imageScaleFor(width) {
+    const r = ratio();
+    return program._lagrange_image_scale(r, Math.max(0, Math.floor(width * r)), kUnboundedHeight,
+                                         Math.ceil((drawingFrame.width - imageWidth) * r),
+                                         Math.ceil((drawingFrame.height - imageHeight) * r));
+  }
+
+  // Browsers lay out in fractions of a CSS pixel (Chromium 1/64, Firefox
+  // 1/60): a place or length that falls between them is rounded, and a canvas
+  // that then starts or ends between device pixels is blended at its edges.
+  //
+  // The first device pixel at or after `device` that starts on a quarter CSS
+  // pixel, which both hold exactly.
+  function exactDevicePixel(device) {
+    const r = ratio();
+    const first = Math.ceil(device - 1e-6);
+    for (let n = first; n < first + 1000; ++n) {
+      const quarters = n / r * 4;
+      if (Math.abs(quarters - Math.round(quarters)) < 1e-6) return n;
+    }
+    return first;
+  }
+
+  // A place in device pixels (from exactDevicePixel) in CSS pixels.
+  function cssPlace(device) {
+    return Math.round(device / ratio() * 4) / 4;
+  }
+
+  // A length of `device` device pixels in CSS pixels: the next 1/64 CSS pixel
+  // up, never short of it (a canvas drawn a little larger still puts every
+  // device pixel on its own canvas pixel; one drawn shorter blends its edge).
+  function cssLength(device) {
+    return Math.ceil(device / ratio() * 64 - 1e-6) / 64;
+  }
+
+  function place(element, left, top, width, height) {
+    element.style.left = `${left}px`;
+    element.style.top = `${top}px`;
+    if (width !== undefined) element.style.width = `${width}px`;
+    if (height !== undefined) element.style.height = `${height}px`;
+  }
+
+  // Both windows where app/layout.h puts them when they fit side by side;
+  // otherwise (a tablet upright, a phone) the panel above the drawing, each
+  // in the middle. The image's corner on a whole device pixel, its size a
+  // whole number of device pixels per image pixel, the largest that fits.
+  function layout() {
+    if (panelFrame === null || drawingFrame === null || imageWidth === 0 || program === null) return;
+    const r = ratio();
+    const viewWidth = document.documentElement.clientWidth;
+    const margin = panelFrame.left;
+    scale = imageScaleFor(viewWidth - 2 * margin);
+    // The frame around the image: equal borders, the title bar above.
+    const border = (drawingFrame.width - imageWidth) / 2;
+    const titleHeight = drawingFrame.height - imageHeight - border;
+    document.documentElement.style.setProperty('--frame-border', `${border}px`);
+    document.documentElement.style.setProperty('--title-height', `${titleHeight}px`);
+    const imageCss = { width: cssLength(imageWidth * scale), height: cssLength(imageHeight * scale) };
+    const drawingWidth = imageCss.width + 2 * border;
+    const drawingHeight = imageCss.height + titleHeight + border;
+    const sideBySide = drawingFrame.left + drawingWidth + margin <= viewWidth;
+    let panelAt;
+    let drawingAt;
+    if (sideBySide) {
+      panelAt = { left: panelFrame.left, top: panelFrame.top };
+      drawingAt = { left: drawingFrame.left, top: drawingFrame.top };
+    } else {
+      const middle = (width) => Math.max(margin, Math.floor((viewWidth - width) / 2));
+      panelAt = { left: middle(panelFrame.width), top: margin };
+      drawingAt = { left: middle(drawingWidth), top: margin + panelFrame.height + margin };
+    }
+    // The image's corner moved right and down onto a device pixel the layout
+    // holds exactly.
+    imageDevice = {
+      left: exactDevicePixel((drawingAt.left + border) * r),
+      top: exactDevicePixel((drawingAt.top + titleHeight) * r),
+      width: imageWidth * scale,
+      height: imageHeight * scale,
+    };
+    place(panel, panelAt.left, panelAt.top);
+    place(drawing, cssPlace(imageDevice.left) - border, cssPlace(imageDevice.top) - titleHeight);
+    document.body.classList.toggle('stacked', !sideBySide);
+    const desktop = $('desktop');
+    desktop.style.width = `${Math.max(panelAt.left + panelFrame.width, drawingAt.left + drawingWidth) + margin}px`;
+    desktop.style.height = `${Math.max(panelAt.top + panelFrame.height, drawingAt.top + drawingHeight) + margin}px`;
+    place($('ended'), panelAt.left, panelAt.top);
+
     const client = $('drawing-client');
-    client.style.width = image.style.width;
-    client.style.height = image.style.height;
-    // At a fractional ratio the layout may put the canvas between device
-    // pixels, where it would be cut or resampled: move it onto the next whole one.
-    image.style.marginLeft = '0px';
-    image.style.marginTop = '0px';
-    if (!drawing.hidden) {
-      const box = image.getBoundingClientRect();
-      const nudge = (at) => (Math.ceil(at * ratio - 1e-6) - at * ratio) / ratio;
-      image.style.marginLeft = `${nudge(box.left + window.scrollX)}px`;
-      image.style.marginTop = `${nudge(box.top + window.scrollY)}px`;
+    place(client, 0, 0, imageCss.width, imageCss.height);
+    client.style.position = 'relative';
+    image.style.width = `${imageCss.width}px`;
+    image.style.height = `${imageCss.height}px`;
+    if (image.width !== imageDevice.width || image.height !== imageDevice.height) {
+      image.width = imageDevice.width;
+      image.height = imageDevice.height;
+      imageContext.imageSmoothingEnabled = false;
+      imageContext.drawImage(source, 0, 0, imageWidth, imageHeight, 0, 0, image.width, image.height);
     }
   }
 
-  // A new ratio (browser zoom, another screen): fit again, and keep watching.
+  // A new ratio (browser zoom, another screen) or window size: lay out again.
   function watchPixelRatio() {
-    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    const query = matchMedia(`(resolution: ${ratio()}dppx)`);
     query.addEventListener('change', () => {
-      if (imageWidth > 0) fitImage();
+      layout();
       watchPixelRatio();
     }, { once: true });
+  }
+  window.addEventListener('resize', layout);
+  // Where the browser reports the device pixels the image takes, it must be
+  // exactly its blocks: otherwise (a zoom that came without a resize) lay out again.
+  if (typeof ResizeObserver === 'function') {
+    new ResizeObserver((entries) => {
+      const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
+      if (box && (box.inlineSize !== imageDevice.width || box.blockSize !== imageDevice.height)) layout();
+    }).observe(image, { box: 'content-box' });
   }
 
   function blit(left, top, width, height) {
@@ -72,15 +169,16 @@
                            left * scale, top * scale, width * scale, height * scale);
   }
 
-  // A press goes to the program as the canvas pixel under it, which is a
-  // device pixel; the program decides which image pixel that is, and whether
-  // it takes input now (not while a message is open, nor once it has ended).
+  // A press goes to the program as the device pixel under it, counted from
+  // the image's corner; the program decides which image pixel that is, and
+  // whether it takes input now (not while a message is open, nor once it has
+  // ended).
   function press(event) {
     if (program === null) return;
-    const box = image.getBoundingClientRect();
-    program._lagrange_press_device((event.clientX - box.left) * image.width / box.width,
-                                   (event.clientY - box.top) * image.height / box.height,
-                                   scale, image.width, image.height);
+    const r = ratio();
+    const x = (event.clientX + window.scrollX) * r - imageDevice.left;
+    const y = (event.clientY + window.scrollY) * r - imageDevice.top;
+    program._lagrange_press_device(x, y, scale, imageDevice.width, imageDevice.height);
   }
 
   // Every press counts: the first button down, a touch and a pen arrive as
@@ -151,9 +249,10 @@
   }
 
   $('message-ok').addEventListener('click', () => dialog.close());
-  // Tab and Shift+Tab stay inside the message: it has one button, OK.
+  // Tab and Shift+Tab stay inside the message: it has one button, OK. (By
+  // its code too: WebKitGTK may name Shift+Tab's key "Unidentified".)
   dialog.addEventListener('keydown', (event) => {
-    if (event.key === 'Tab') {
+    if (event.key === 'Tab' || event.code === 'Tab') {
       event.preventDefault();
       $('message-ok').focus();
     }
@@ -215,18 +314,12 @@
 
   // ------------------------------------------------------------------ the shell's calls
 
-  function place(element, left, top, width, height) {
-    element.style.left = `${left}px`;
-    element.style.top = `${top}px`;
-    if (width !== undefined) element.style.width = `${width}px`;
-    if (height !== undefined) element.style.height = `${height}px`;
-  }
-
   const page = {
     panel(title, left, top, width, height, clientWidth, clientHeight, fontPixels) {
       $('panel-title').textContent = title;
       panel.setAttribute('aria-label', title);
-      place(panel, left, top);
+      panelFrame = { left, top, width, height };
+      place(panel, left, top, width, height);
       const client = $('panel-client');
       place(client, 0, 0, clientWidth, clientHeight);
       client.style.position = 'relative';
@@ -261,6 +354,7 @@
       buttons.get(which)?.focus();
     },
     drawingFrame(left, top, width, height, name, description) {
+      drawingFrame = { left, top, width, height };
       place(drawing, left, top);
       image.setAttribute('aria-label', name);
       $('image-description').textContent = description;
@@ -271,14 +365,14 @@
       imageHeight = height;
       source.width = width;
       source.height = height;
-      fitImage();
+      layout();
       watchPixelRatio();
     },
     showDrawing(title) {
       $('drawing-title').textContent = title;
       drawing.setAttribute('aria-label', title);
       drawing.hidden = false;
-      fitImage();
+      layout();
     },
     hideDrawing() {
       drawing.hidden = true;
@@ -377,7 +471,10 @@
   // The module calls the page from main on (its Start lays out the windows);
   // the page calls the module once its runtime is up, which is before main.
   const module = { page, instantiateWasm, onAbort: loadFailed };
-  module.onRuntimeInitialized = () => { program = module; };
+  module.onRuntimeInitialized = () => {
+    program = module;
+    performance.mark('lagrange-runtime-ready');
+  };
   createLagrange(module).catch(loadFailed);
 
   // Offline after the first visit, and installable as an app.

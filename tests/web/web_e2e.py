@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the program in a web browser: the built site served on
-localhost, driven in headless Chromium through selenium and the DevTools
-protocol, its canvas read back and held against the core's own picture.
+"""End-to-end tests of the program in web browsers: the built site served on
+localhost, driven in Chromium (chromedriver and the DevTools protocol),
+Firefox ESR (WebDriver BiDi) and WebKitGTK (WebKitWebDriver, MiniBrowser under
+Xvfb), all from Debian's packages, the canvas read back and held against the
+core's own picture.
 
-    web_e2e.py --site DIR --core-picture core_picture.js [--only NAME ...]
+    web_e2e.py --site DIR --core-picture core_picture.js
+               [--browser chromium firefox webkit] [--only NAME ...]
 
 The core's picture comes from tests/web/core_picture.cpp (WebAssembly, under
 node), given the label glyphs the page rendered, so the whole image must match,
-labels included. Everything started here (server, browsers) is stopped again.
+labels included. Everything started here (server, browsers, X server) is
+stopped again.
 """
 
 from __future__ import annotations
@@ -16,6 +20,7 @@ import argparse
 import base64
 import json
 import os
+import random
 import re
 import shutil
 import signal
@@ -25,15 +30,15 @@ import sys
 import tempfile
 import time
 import traceback
-import zlib
 from pathlib import Path
 
+import websocket
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.common.options import ArgOptions
 
 SIZE = 500
 WAIT = 20.0
@@ -105,32 +110,14 @@ class Server:
 
 
 class Browser:
-    """Headless Chromium with a new, empty profile."""
+    """One browser with a new, empty profile; what every engine does alike.
+    The engines below supply js, navigate, refresh, the pointer and the keys."""
 
-    def __init__(self, scale: float | None = None):
-        self.profile = tempfile.mkdtemp(prefix="lagrange-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        for argument in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                         "--disable-dev-shm-usage", f"--user-data-dir={self.profile}", "--window-size=1000,800"]:
-            options.add_argument(argument)
-        if scale is not None:
-            options.add_argument(f"--force-device-scale-factor={scale}")
-        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
-        self.driver = webdriver.Chrome(service=service, options=options)
-
-    def quit(self):
-        try:
-            self.driver.quit()
-        finally:
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def cdp(self, command, **params):
-        return self.driver.execute_cdp_cmd(command, params)
+    engine = ""
+    # Whether a focused button is pressed with Enter and Space by this driver.
+    keys_press_buttons = True
+    # Whether this driver can touch.
+    touches = True
 
     def wait(self, what, condition, timeout=WAIT):
         deadline = time.monotonic() + timeout
@@ -145,11 +132,11 @@ class Browser:
     # ------------------------------------------------------------ the page
 
     def open(self, url):
-        self.driver.get(url)
+        self.navigate(url)
         self.wait_for_program()
 
     def reload(self):
-        self.driver.refresh()
+        self.refresh()
         self.wait_for_program()
 
     def wait_for_program(self):
@@ -190,29 +177,33 @@ class Browser:
     def labels(self):
         return self.js("return window.lagrangePage.renderedLabels()")
 
+    def box(self, element_id):
+        """An element's box in CSS pixels of the viewport: left, top, width, height."""
+        return self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.left, r.top, r.width, r.height]", element_id)
+
     def client_point(self, x, y):
         """The middle of image pixel (x, y) in CSS pixels of the viewport."""
-        box = self.js("const r = document.getElementById('image').getBoundingClientRect();"
-                      "return [r.left, r.top, r.width, r.height]")
-        return box[0] + (x + 0.5) * box[2] / SIZE, box[1] + (y + 0.5) * box[3] / SIZE
+        left, top, width, height = self.box("image")
+        return left + (x + 0.5) * width / SIZE, top + (y + 0.5) * height / SIZE
 
     def mouse_press(self, x, y, button="left"):
-        cx, cy = self.client_point(x, y)
-        held = {"left": 1, "right": 2, "middle": 4}[button]
-        self.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=cx, y=cy)
-        self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=cx, y=cy, button=button, buttons=held, clickCount=1)
-        self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=cx, y=cy, button=button, buttons=0, clickCount=1)
+        self.press_at(*self.client_point(x, y), button)
 
     def touch(self, x, y):
-        cx, cy = self.client_point(x, y)
-        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": cx, "y": cy}])
-        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.touch_at(*self.client_point(x, y))
 
-    def button(self, caption):
-        return self.driver.find_element(By.XPATH, f"//div[@id='panel-client']/button[normalize-space()='{caption}']")
+    def click_element(self, element_id):
+        """A left click in the middle of the element, as a person makes it."""
+        left, top, width, height = self.box(element_id)
+        self.press_at(left + width / 2, top + height / 2, "left")
 
-    def keys(self, *keys):
-        ActionChains(self.driver).send_keys(*keys).perform()
+    def click_button(self, caption):
+        element_id = self.js("""for (const b of document.querySelectorAll('#panel-client button'))
+              if (b.textContent.trim() === arguments[0]) { b.id = b.id || 'button-' + arguments[0]; return b.id; }
+            return null""", caption)
+        expect(element_id is not None, f"no button {caption}")
+        self.click_element(element_id)
 
     def message(self):
         return self.js("""const d = document.getElementById('message');
@@ -220,7 +211,319 @@ class Browser:
                              document.getElementById('message-text').textContent] : null""")
 
     def focused(self):
-        return self.js("return document.activeElement && document.activeElement.textContent")
+        return self.js("return document.activeElement && document.activeElement.textContent.trim()")
+
+
+class Chromium(Browser):
+    """Headless Chromium through chromedriver (selenium) and the DevTools protocol."""
+
+    engine = "chromium"
+
+    def __init__(self, scale: float | None = None):
+        self.profile = tempfile.mkdtemp(prefix="lagrange-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for argument in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                         "--disable-dev-shm-usage", f"--user-data-dir={self.profile}", "--window-size=1000,800"]:
+            options.add_argument(argument)
+        if scale is not None:
+            options.add_argument(f"--force-device-scale-factor={scale}")
+        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+        self.driver = webdriver.Chrome(service=service, options=options)
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def navigate(self, url):
+        self.driver.get(url)
+
+    def refresh(self):
+        self.driver.refresh()
+
+    def press_at(self, cx, cy, button):
+        held = {"left": 1, "right": 2, "middle": 4}[button]
+        self.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=cx, y=cy)
+        self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=cx, y=cy, button=button, buttons=held, clickCount=1)
+        self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=cx, y=cy, button=button, buttons=0, clickCount=1)
+
+    def touch_at(self, cx, cy):
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": cx, "y": cy}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def key(self, name):
+        selenium_key(self.driver, name)
+
+
+SELENIUM_KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Escape": Keys.ESCAPE, "Space": Keys.SPACE}
+
+
+def selenium_key(driver, name):
+    """Tab, Enter, Escape, Space, and Shift+ or Ctrl+ one of them or a letter."""
+    *modifiers, key = name.split("+")
+    chain = ActionChains(driver)
+    held = [{"Shift": Keys.SHIFT, "Ctrl": Keys.CONTROL}[m] for m in modifiers]
+    for modifier in held:
+        chain.key_down(modifier)
+    chain.send_keys(SELENIUM_KEYS.get(key, key.lower()))
+    for modifier in reversed(held):
+        chain.key_up(modifier)
+    chain.perform()
+
+
+class Firefox(Browser):
+    """Headless Firefox ESR driven over WebDriver BiDi, its own protocol (no
+    geckodriver): a websocket to the browser, one browsing context."""
+
+    engine = "firefox"
+    # Firefox takes a synthesised Enter or Space on a focused button without
+    # pressing it; the page's own handling of those keys is the browser's.
+    keys_press_buttons = False
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="lagrange-firefox-")
+        (Path(self.profile) / "user.js").write_text(
+            'user_pref("browser.shell.checkDefaultBrowser", false);\n'
+            'user_pref("datareporting.policy.dataSubmissionEnabled", false);\n'
+            'user_pref("app.update.disabledForTesting", true);\n'
+            'user_pref("browser.startup.homepage_override.mstone", "ignore");\n'
+            'user_pref("network.captive-portal-service.enabled", false);\n'
+            'user_pref("network.connectivity-service.enabled", false);\n'
+            'user_pref("browser.safebrowsing.update.enabled", false);\n'
+            'user_pref("extensions.update.enabled", false);\n'
+            'user_pref("services.settings.server", "http://127.0.0.1:9/");\n'
+            'user_pref("remote.prefs.recommended", true);\n')
+        port = free_port()
+        self.process = subprocess.Popen(
+            [shutil.which("firefox-esr") or "firefox", "--headless", "--no-remote", "--profile", self.profile,
+             f"--remote-debugging-port={port}", "--width=1000", "--height=800", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.next_id = 0
+        self.socket = None
+        deadline = time.monotonic() + 60
+        while self.socket is None:
+            try:
+                self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=WAIT * 3,
+                                                          suppress_origin=True)
+            except (OSError, websocket.WebSocketException):
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    self.quit()
+                    raise Failure("Firefox's WebDriver BiDi did not answer")
+                time.sleep(0.2)
+        self.command("session.new", capabilities={})
+        self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+
+    def quit(self):
+        try:
+            if self.socket is not None:
+                try:
+                    self.command("session.end")
+                except (Failure, OSError, websocket.WebSocketException):
+                    pass
+                self.socket.close()
+        finally:
+            if self.process.poll() is None:
+                os.killpg(self.process.pid, signal.SIGTERM)
+                try:
+                    self.process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(self.process.pid, signal.SIGKILL)
+                    self.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def command(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            answer = json.loads(self.socket.recv())
+            if answer.get("id") == self.next_id:
+                if answer.get("type") == "error":
+                    raise Failure(f"{method}: {answer.get('error')}: {answer.get('message')}")
+                return answer["result"]
+
+    def js(self, script, *args):
+        done = self.command("script.callFunction", functionDeclaration=f"function () {{ {script} }}",
+                            arguments=[to_bidi(a) for a in args], awaitPromise=True,
+                            target={"context": self.context})
+        if done["type"] == "exception":
+            raise Failure(f"script failed: {done['exceptionDetails'].get('text')}")
+        return from_bidi(done["result"])
+
+    def navigate(self, url):
+        self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def refresh(self):
+        self.command("browsingContext.reload", context=self.context, wait="complete")
+
+    def actions(self, *sources):
+        self.command("input.performActions", context=self.context, actions=list(sources))
+
+    # Firefox rounds a pointer's place to whole CSS pixels: given the pixel
+    # that holds the point.
+    def press_at(self, cx, cy, button):
+        code = {"left": 0, "middle": 1, "right": 2}[button]
+        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+            {"type": "pointerMove", "x": int(cx), "y": int(cy), "origin": "viewport"},
+            {"type": "pointerDown", "button": code}, {"type": "pointerUp", "button": code}]})
+
+    def touch_at(self, cx, cy):
+        self.actions({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"}, "actions": [
+            {"type": "pointerMove", "x": int(cx), "y": int(cy), "origin": "viewport"},
+            {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+
+    def key(self, name):
+        *modifiers, key = name.split("+")
+        codes = [{"Shift": "\ue008", "Ctrl": "\ue009"}[m] for m in modifiers]
+        code = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", "Space": " "}.get(key, key.lower())
+        steps = [{"type": "keyDown", "value": c} for c in codes + [code]]
+        steps += [{"type": "keyUp", "value": c} for c in reversed(codes + [code])]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+
+def to_bidi(value):
+    if isinstance(value, str):
+        return {"type": "string", "value": value}
+    if isinstance(value, bool):
+        return {"type": "boolean", "value": value}
+    if isinstance(value, (int, float)):
+        return {"type": "number", "value": value}
+    raise TypeError(value)
+
+
+def from_bidi(value):
+    """A BiDi remote value as the Python value selenium would give."""
+    kind = value["type"]
+    if kind in ("undefined", "null"):
+        return None
+    if kind in ("string", "boolean"):
+        return value["value"]
+    if kind == "number":
+        number = value["value"]
+        if isinstance(number, str):
+            return float(number.replace("Infinity", "inf")) if number != "NaN" else float("nan")
+        return number
+    if kind == "array":
+        return [from_bidi(v) for v in value.get("value", [])]
+    if kind == "object":
+        return {k if isinstance(k, str) else from_bidi(k): from_bidi(v) for k, v in value.get("value", [])}
+    return value.get("value")
+
+
+class WebKit(Browser):
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, in an X server of its
+    own (Xvfb). WebKitWebDriver loses the release of a right press, so the
+    pointer is real X input (xdotool), placed by the page's own report of
+    where the X pointer is."""
+
+    engine = "webkit"
+    touches = False
+
+    def __init__(self):
+        self.display = f":{random.randint(200, 899)}"
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1100x900x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.environment = dict(os.environ, DISPLAY=self.display)
+        self.driver_process = None
+        self.driver = None
+        self.offset = None
+        try:
+            deadline = time.monotonic() + WAIT
+            while subprocess.run(["xdpyinfo"], env=self.environment, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL).returncode != 0:
+                if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                    raise Failure("Xvfb did not start")
+                time.sleep(0.1)
+            port = free_port()
+            self.driver_process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=self.environment,
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                                   start_new_session=True)
+            options = ArgOptions()
+            options.set_capability("browserName", "MiniBrowser")
+            options.set_capability("webkitgtk:browserOptions",
+                                   {"binary": minibrowser(), "args": ["--automation", "--geometry=1000x800"]})
+            deadline = time.monotonic() + WAIT
+            while True:
+                try:
+                    with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                        break
+                except OSError:
+                    if time.monotonic() > deadline or self.driver_process.poll() is not None:
+                        raise Failure("WebKitWebDriver did not start")
+                    time.sleep(0.1)
+            self.driver = webdriver.Remote(f"http://127.0.0.1:{port}", options=options)
+        except BaseException:
+            self.quit()
+            raise
+
+    def quit(self):
+        try:
+            if self.driver is not None:
+                self.driver.quit()
+        except WebDriverException:
+            pass
+        for process in (self.driver_process, self.xvfb):
+            if process is not None and process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def navigate(self, url):
+        self.driver.get(url)
+
+    def refresh(self):
+        self.driver.refresh()
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *map(str, arguments)], env=self.environment, check=True)
+
+    def screen_offset(self):
+        """Where the viewport's (0, 0) is on the X screen: the pointer moved
+        to two places, and the page says where it saw it."""
+        self.js("""window.lagrangeTestPointer = null;
+            addEventListener('pointermove', (e) => { window.lagrangeTestPointer = [e.clientX, e.clientY]; });""")
+        seen = []
+        for x, y in ((300, 300), (400, 350)):
+            self.js("window.lagrangeTestPointer = null")
+            self.xdotool("mousemove", x, y)
+            seen.append(((x, y), self.wait("the X pointer on the page", lambda: self.js(
+                "return window.lagrangeTestPointer"), timeout=5)))
+        (x0, y0), (cx0, cy0) = seen[0]
+        (x1, y1), (cx1, cy1) = seen[1]
+        expect(x1 - x0 == cx1 - cx0 and y1 - y0 == cy1 - cy0, f"the page sees the X pointer moved by {seen}")
+        return x0 - cx0, y0 - cy0
+
+    def press_at(self, cx, cy, button):
+        if self.offset is None:
+            self.offset = self.screen_offset()
+        self.xdotool("mousemove", int(self.offset[0] + cx), int(self.offset[1] + cy),
+                     "click", {"left": 1, "middle": 2, "right": 3}[button])
+
+    def touch_at(self, cx, cy):
+        raise Failure("no touch in WebKitWebDriver")
+
+    def key(self, name):
+        selenium_key(self.driver, name)
+
+
+def minibrowser():
+    for found in sorted(Path("/usr/lib").glob("*/webkit2gtk-4.*/MiniBrowser")):
+        return str(found)
+    raise Failure("no MiniBrowser (webkit2gtk-driver)")
 
 
 class Core:
@@ -247,49 +550,6 @@ class Core:
         return lines[0], pixels
 
 
-def decode_png(data: bytes):
-    """Width, height and rows (bytes, r g b for each pixel) of an 8-bit,
-    non-interlaced RGB or RGBA PNG, as Chromium's screenshots are."""
-    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
-    at, chunks, header = 8, [], None
-    while at < len(data):
-        length = int.from_bytes(data[at:at + 4], "big")
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = body
-        elif kind == b"IDAT":
-            chunks.append(body)
-        at += 12 + length
-    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
-    depth, colour, interlace = header[8], header[9], header[12]
-    expect(depth == 8 and colour in (2, 6) and interlace == 0, f"PNG kind {depth}/{colour}/{interlace}")
-    step = 3 if colour == 2 else 4
-    raw = zlib.decompress(b"".join(chunks))
-    stride = width * step
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if kind == 1:
-            for i in range(step, stride):
-                line[i] = (line[i] + line[i - step]) & 255
-        elif kind == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
-        elif kind == 3:
-            for i in range(stride):
-                line[i] = (line[i] + ((line[i - step] if i >= step else 0) + previous[i]) // 2) & 255
-        elif kind == 4:
-            for i in range(stride):
-                a = line[i - step] if i >= step else 0
-                b = previous[i]
-                c = previous[i - step] if i >= step else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        previous = line
-        rows.append(bytes(line) if step == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3))
-    return width, height, rows
-
-
 def differences(shown, wanted):
     return [(i % SIZE, i // SIZE, shown[i], wanted[i]) for i in range(SIZE * SIZE) if shown[i] != wanted[i]]
 
@@ -309,9 +569,9 @@ def wait_for_picture(browser: Browser, wanted, what):
 
 def close_message(browser: Browser, how):
     if how == "OK":
-        browser.driver.find_element(By.ID, "message-ok").click()
+        browser.click_element("message-ok")
     else:
-        browser.keys({"Enter": Keys.ENTER, "Escape": Keys.ESCAPE, "Space": Keys.SPACE}[how])
+        browser.key(how)
     browser.wait(f"the message to close with {how}", lambda: browser.message() is None)
 
 
@@ -319,6 +579,66 @@ def expect_message(browser: Browser, caption, text):
     shown = browser.wait(f'the message "{text}"', browser.message)
     expect(shown == [caption, text], f"message shows {shown}, expected {[caption, text]}")
     expect(browser.js("return document.querySelector('#message .error-icon') !== null"), "no error icon")
+
+
+def image_device_box(browser, ratio):
+    """The image's corner and size in device pixels, checked to lie on whole
+    device pixels (layout keeps 1/64 of a pixel: less is below its precision)."""
+    left, top, width, height = browser.box("image")
+    scroll = browser.js("return [window.scrollX, window.scrollY]")
+    device = [(left + scroll[0]) * ratio, (top + scroll[1]) * ratio, width * ratio, height * ratio]
+    expect(all(abs(v - round(v)) < 0.05 for v in device), f"at {ratio}: the image lies between device pixels: {device}")
+    return [round(v) for v in device]
+
+
+def press_block_corners(browser, ratio, k, presses):
+    """Presses at image pixels, alternately at the first and at the last
+    device pixel of each one's k x k block (the viewport not scrolled)."""
+    left, top, _, _ = image_device_box(browser, ratio)
+    for i, (x, y) in enumerate(presses):
+        inside = 0.5 if i % 2 == 0 else k - 0.5
+        cx, cy = (left + x * k + inside) / ratio, (top + y * k + inside) / ratio
+        if browser.touches and i % 3 == 2:
+            browser.touch_at(cx, cy)
+        else:
+            browser.press_at(cx, cy, "left")
+
+
+def screen_against_canvas(browser, ratio):
+    """The whole viewport's screenshot against the canvas, device pixel for
+    device pixel over the image; the differing rows and columns."""
+    shot = browser.cdp("Page.captureScreenshot", format="png")["data"]
+    left, top, width, height = image_device_box(browser, ratio)
+    return browser.js("""
+        const [data, left, top, width, height] = arguments;
+        const picture = new Image();
+        picture.src = 'data:image/png;base64,' + data;
+        return picture.decode().then(() => {
+          const canvas = document.createElement('canvas');
+          canvas.width = picture.naturalWidth;
+          canvas.height = picture.naturalHeight;
+          const context = canvas.getContext('2d');
+          context.drawImage(picture, 0, 0);
+          const shown = context.getImageData(left - scrollX * devicePixelRatio, top - scrollY * devicePixelRatio,
+                                             width, height).data;
+          const image = document.getElementById('image');
+          const wanted = image.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+          if (image.width !== width || image.height !== height) return {size: [image.width, image.height, width, height]};
+          const rows = new Set(), columns = new Set();
+          for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) {
+            const p = (y * width + x) * 4;
+            if (shown[p] !== wanted[p] || shown[p + 1] !== wanted[p + 1] || shown[p + 2] !== wanted[p + 2]) {
+              rows.add(y); columns.add(x);
+            }
+          }
+          return {screen: [picture.naturalWidth, picture.naturalHeight], rows: [...rows].slice(0, 5), rowCount: rows.size,
+                  columns: [...columns].slice(0, 5), columnCount: columns.size};
+        });""", shot, left, top, width, height)
+
+
+# Image pixels pressed at the corners of their blocks on every screen.
+CORNER_PRESSES = [(101, 203), (250, 250), (333, 77), (498, 1), (0, 499), (499, 0), (1, 1)]
+
 
 
 # --------------------------------------------------------------------------- the checks
@@ -350,8 +670,7 @@ def check_start_picture(ctx):
     first = browser.first_picture_ms()
     reloads = []
     for _ in range(3):
-        browser.driver.refresh()
-        browser.wait_for_program()
+        browser.reload()
         reloads.append(browser.first_picture_ms())
     wait_for_picture(browser, wanted, "start-up picture after a reload")
     ctx.log(f"time from navigation to the first picture: first visit {first:.0f} ms, "
@@ -370,6 +689,8 @@ def check_presses(ctx):
     expect(events == "none", f"touch-action {events}")
     done = []
     for (x, y), how in presses:
+        if how == "touch" and not browser.touches:
+            how = "left"
         if how == "touch":
             browser.touch(x, y)
         else:
@@ -380,7 +701,7 @@ def check_presses(ctx):
     menus = browser.js("return window.contextMenus")
     expect(menus and all(menus), f"the right press's context menu was not prevented: {menus}")
     # Draw with these points: the core's curve exactly.
-    browser.button("Draw").click()
+    browser.click_button("Draw")
     outcome, wanted = ctx.core.picture(labels, done, draw=True)
     if outcome == "complete":
         wait_for_picture(browser, wanted, "the curve")
@@ -394,14 +715,14 @@ def check_draw(ctx):
     labels = browser.labels()
     for x, y in WAVE:
         browser.mouse_press(x, y)
-    browser.button("Draw").click()
+    browser.click_button("Draw")
     outcome, wanted = ctx.core.picture(labels, WAVE, draw=True)
     expect(outcome == "complete", f"the core's Draw ends in {outcome}")
     expect(sum(1 for p in wanted if p == CURVE) > 100, "the core drew almost no curve")
     wait_for_picture(browser, wanted, "the curve through the wave")
     expect(browser.message() is None, "a message after a complete Draw")
     # Clear: the start-up picture again, and Draw then has no points.
-    browser.button("Clear").click()
+    browser.click_button("Clear")
     _, start = ctx.core.picture(labels)
     wait_for_picture(browser, start, "the picture after Clear")
 
@@ -411,23 +732,24 @@ def check_messages(ctx):
     browser.open(ctx.server.url)
     labels = browser.labels()
     # No points: "Set Points by Mouse!", closed with OK, then with Enter, Escape.
-    for how in ["OK", "Enter", "Escape"]:
-        browser.button("Draw").click()
+    keys = ["Enter"] if browser.keys_press_buttons else ["Escape"]
+    for how in ["OK", *keys, "Escape"]:
+        browser.click_button("Draw")
         expect_message(browser, "Error", "Set Points by Mouse!")
         close_message(browser, how)
     # Two presses in one column: division by zero, with OK and with Enter.
     for x, y in SAME_COLUMN:
         browser.mouse_press(x, y)
-    for how in ["OK", "Enter"]:
-        browser.button("Draw").click()
+    for how in ["OK", *keys]:
+        browser.click_button("Draw")
         expect_message(browser, "Lagrange Interpolation", "Floating point division by zero.")
         # The program is modal to its message: a press now adds no point, and
         # the focus stays on OK, also when Tab or Shift+Tab would move it on.
         browser.mouse_press(300, 300)
         expect(browser.focused() == "OK", f"focus on {browser.focused()!r} after a press beside the message")
-        browser.keys(Keys.TAB)
+        browser.key("Tab")
         expect(browser.focused() == "OK", f"Tab in the message moves the focus to {browser.focused()!r}")
-        ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        browser.key("Shift+Tab")
         expect(browser.focused() == "OK", f"Shift+Tab in the message moves the focus to {browser.focused()!r}")
         close_message(browser, how)
     outcome, wanted = ctx.core.picture(labels, SAME_COLUMN, draw=True)
@@ -442,7 +764,7 @@ def check_cut_short_curve(ctx):
     labels = browser.labels()
     for x, y in CROWDED:
         browser.mouse_press(x, y)
-    browser.button("Draw").click()
+    browser.click_button("Draw")
     expect_message(browser, "Lagrange Interpolation", "Invalid floating point operation.")
     close_message(browser, "OK")
     outcome, wanted = ctx.core.picture(labels, CROWDED, draw=True)
@@ -457,17 +779,17 @@ def check_keyboard(ctx):
     expect(browser.focused() == "Clear", f"first focus on {browser.focused()!r}")
     order = []
     for _ in range(2):
-        browser.keys(Keys.TAB)
+        browser.key("Tab")
         order.append(browser.focused())
     expect(order == ["Draw", "Exit"], f"Tab goes on to {order}")
-    ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    browser.key("Shift+Tab")
     expect(browser.focused() == "Draw", "Shift+Tab back to Draw")
-    for key in [Keys.ENTER, Keys.SPACE]:
-        browser.keys(key)
+    for key in ["Enter", "Space"] if browser.keys_press_buttons else []:
+        browser.key(key)
         expect_message(browser, "Error", "Set Points by Mouse!")
         close_message(browser, "Enter")
     # Ctrl+Q ends the program, as Exit does.
-    ActionChains(browser.driver).key_down(Keys.CONTROL).send_keys("q").key_up(Keys.CONTROL).perform()
+    browser.key("Ctrl+Q")
     browser.wait("the ended page", lambda: browser.js("return !document.getElementById('ended').hidden"))
 
 
@@ -503,79 +825,122 @@ def check_ctrl_q_on_other_layouts(ctx):
 def check_exit(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    browser.button("Exit").click()
+    browser.click_button("Exit")
     browser.wait("the ended page", lambda: browser.js("return !document.getElementById('ended').hidden"))
     state = browser.js("return [document.getElementById('desktop').hidden, document.getElementById('drawing').hidden,"
                        " document.getElementById('ended-text').textContent]")
     expect(state == [True, True, "Lagrange Interpolation has ended."], f"ended page {state}")
     # Start again starts anew.
-    browser.driver.find_element(By.ID, "restart").click()
+    browser.click_element("restart")
     browser.wait("the program started again", lambda: browser.js(
         "return !!document.getElementById('ended') && document.getElementById('ended').hidden && "
         "performance.getEntriesByName('lagrange-first-picture').length > 0"))
 
 
 def check_scaled(ctx):
-    """At devicePixelRatio 1.5, 2 and 3 an image pixel is max(1, floor(ratio))
-    device pixels across, on the screen too (no blended colours), and a press
-    lands on the image pixel under the pointer."""
-    presses = [(101, 203), (250, 250), (333, 77), (498, 1)]
-    for ratio in (1.5, 2, 3):
-        browser = ctx.browser(scale=ratio)
+    """At every display scale the image is a whole number of device pixels per
+    image pixel (the largest the scale asks for), on whole device pixels, the
+    screen shows the canvas to the pixel, and a press at either corner of an
+    image pixel's block lands on that pixel."""
+    browser = ctx.browser()
+    labels = None
+    for ratio in (1, 1.25, 1.5, 1.75, 2, 2.5, 3):
+        browser.cdp("Emulation.setDeviceMetricsOverride", width=1000, height=800, deviceScaleFactor=ratio,
+                    mobile=False)
         browser.open(ctx.server.url)
         shown_ratio = browser.js("return window.devicePixelRatio")
         expect(shown_ratio == ratio, f"devicePixelRatio {shown_ratio}, not {ratio}")
-        k = max(1, int(ratio))
-        expect(browser.scale() == k, f"at {ratio}: {browser.scale()} canvas pixels per image pixel, not {k}")
-        labels = browser.labels()
-        for x, y in presses:
-            browser.mouse_press(x, y)
-        _, wanted = ctx.core.picture(labels, presses)
-        wait_for_picture(browser, wanted, f"presses at devicePixelRatio {ratio}")
+        k = int(ratio)
+        expect(browser.scale() == k, f"at {ratio}: {browser.scale()} device pixels per image pixel, not {k}")
+        places = browser.js("""return ['panel', 'drawing'].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top]; })""")
+        # (The drawing may move right and down by a few CSS pixels, for its
+        # image to start on a device pixel the layout holds exactly.)
+        expect(places[0] == [5, 83] and 0 <= places[1][0] - 311 < 4 and 0 <= places[1][1] - 91 < 4,
+               f"at {ratio}: windows at {places}, not side by side as on the desktop")
+        # (The page's label glyphs may differ with the ratio.)
+        if labels != browser.labels():
+            labels = browser.labels()
+            _, wanted = ctx.core.picture(labels, CORNER_PRESSES)
+        press_block_corners(browser, ratio, k, CORNER_PRESSES)
+        wait_for_picture(browser, wanted, f"presses at block corners at devicePixelRatio {ratio}")
+        compared = screen_against_canvas(browser, ratio)
+        expect(compared.get("rowCount") == 0,
+               f"at {ratio}: the screen differs from the canvas: {compared}")
+    browser.cdp("Emulation.clearDeviceMetricsOverride")
 
-        # The screen: every image pixel a block of k x k device pixels of its colour.
-        box = browser.js("const r = document.getElementById('image').getBoundingClientRect();"
-                         "return [r.left, r.top, r.width]")
-        expect(abs(box[2] * ratio - SIZE * k) < 0.01, f"at {ratio}: image {box[2]} CSS pixels wide")
-        left, top = box[0] * ratio, box[1] * ratio
-        # (Layout keeps 1/64 of a CSS pixel: the rest is below its precision.)
-        expect(abs(left - round(left)) < 0.05 and abs(top - round(top)) < 0.05,
-               f"at {ratio}: the image starts between device pixels, at {left}, {top}")
-        side = SIZE * k / ratio
-        shot = browser.cdp("Page.captureScreenshot", format="png",
-                           clip={"x": round(left) / ratio, "y": round(top) / ratio, "width": side, "height": side,
-                                 "scale": 1})
-        width, height, rows = decode_png(base64.b64decode(shot["data"]))
-        expect((width, height) == (SIZE * k, SIZE * k), f"at {ratio}: screenshot {width} x {height}")
-        wrong = []
-        for y in range(SIZE):
-            line = b"".join(bytes(wanted[y * SIZE + x]) * k for x in range(SIZE))
-            for dy in range(k):
-                if rows[y * k + dy] != line:
-                    wrong.append(y)
-                    break
-        expect(not wrong, f"at {ratio}: {len(wrong)} image rows differ on the screen from the core's, "
-                          f"first {wrong[:5]}")
-        browser.quit()
-        ctx.browsers.remove(browser)
+
+# Tablets and phones: width x height in CSS pixels, devicePixelRatio, the
+# layout wanted and device pixels per image pixel.
+SCREENS = [
+    (768, 1024, 2, "stacked", 2),      # a tablet upright
+    (1024, 768, 2, "side by side", 2),  # the same tablet lying
+    (390, 844, 3, "stacked", 2),        # a phone: 1000 device pixels fit, 1500 do not
+    (360, 640, 2, "stacked", 1),        # a small phone
+]
+
+
+def check_small_screens(ctx):
+    """On tablets and phones (touch): no sideways scrolling, both windows and
+    the whole image on the page, the image crisp and as large as fits, presses
+    exact, and a message whole on the screen and in its middle."""
+    browser = ctx.browser()
+    browser.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    labels = None
+    for width, height, ratio, layout, k in SCREENS:
+        screen = f"{width} x {height} at {ratio}"
+        browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                    mobile=True)
+        browser.open(ctx.server.url)
+        view = browser.js("return [document.documentElement.clientWidth, document.documentElement.scrollWidth,"
+                          " window.innerWidth, window.devicePixelRatio]")
+        expect(view[0] == width and view[2] == width and view[3] == ratio, f"{screen}: viewport {view}")
+        expect(view[1] <= width, f"{screen}: the page is {view[1]} CSS pixels wide, it scrolls sideways")
+        panel, drawing = browser.box("panel"), browser.box("drawing")
+        for name, box in (("panel", panel), ("drawing", drawing)):
+            expect(box[0] >= 0 and box[0] + box[2] <= width, f"{screen}: the {name} is cut at the sides: {box}")
+        shown = "side by side" if drawing[0] >= panel[0] + panel[2] else "stacked"
+        if shown == "stacked":
+            expect(drawing[1] >= panel[1] + panel[3], f"{screen}: the drawing overlaps the panel")
+        expect(shown == layout, f"{screen}: windows {shown}, wanted {layout}")
+        expect(browser.scale() == k, f"{screen}: {browser.scale()} device pixels per image pixel, wanted {k}")
+        image = browser.box("image")
+        expect(abs(image[2] * ratio - SIZE * k) < 0.05, f"{screen}: image {image[2]} CSS pixels wide")
+        if labels != browser.labels():
+            labels = browser.labels()
+            _, wanted = ctx.core.picture(labels, CORNER_PRESSES)
+        # Scrolled to the image's top for the presses, as a person would.
+        browser.js("window.scrollTo(0, arguments[0])", max(0, image[1] - 1 + browser.js("return scrollY")))
+        press_block_corners(browser, ratio, k, CORNER_PRESSES)
+        wait_for_picture(browser, wanted, f"{screen}: the presses")
+        # A message: whole on the screen, in its middle.
+        browser.js("window.scrollTo(0, 0)")
+        browser.click_button("Clear")
+        browser.click_button("Draw")
+        expect_message(browser, "Error", "Set Points by Mouse!")
+        box = browser.box("message")
+        visible = browser.js("return [window.innerWidth, window.innerHeight]")
+        expect(box[0] >= 0 and box[1] >= 0 and box[0] + box[2] <= visible[0] and box[1] + box[3] <= visible[1],
+               f"{screen}: the message at {box} is not whole on a screen of {visible}")
+        expect(abs(box[0] - (visible[0] - box[0] - box[2])) <= 1, f"{screen}: the message at {box} is off centre")
+        close_message(browser, "OK")
+    browser.cdp("Emulation.clearDeviceMetricsOverride")
 
 
 def check_offline(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
     browser.wait("the service worker", lambda: browser.js("return !!navigator.serviceWorker.controller"))
-    cached = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
-        caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))
-          .then((lists) => done(lists.flat().map((r) => new URL(r.url).pathname)));""")
+    cached = browser.js("""return caches.keys()
+        .then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))
+        .then((lists) => lists.flat().map((r) => new URL(r.url).pathname))""")
     for name in ["/", "/index.html", "/lagrange.js", "/lagrange.wasm", "/app.js", "/style.css"]:
         expect(name in cached, f"{name} not cached: {cached}")
     labels = browser.labels()
     ctx.server.stop()
     try:
-        browser.driver.refresh()
-        browser.wait_for_program()
-        network = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
-            fetch('/not-in-the-cache').then(() => done('reached'), () => done('offline'));""")
+        browser.reload()
+        network = browser.js("return fetch('/not-in-the-cache').then(() => 'reached', () => 'offline')")
         expect(network == "offline", "the server still answers")
         _, wanted = ctx.core.picture(labels)
         wait_for_picture(browser, wanted, "the start-up picture offline")
@@ -670,7 +1035,7 @@ def check_update(ctx):
             if reload:
                 browser.reload()
             else:
-                browser.open(ctx.server.url)
+                browser.open(server.url)
             # A visit lasts until the service worker has settled (a person
             # looks at the page for a while; Chromium looks for a new worker
             # only a moment after the page has loaded).
@@ -681,18 +1046,19 @@ def check_update(ctx):
             expect(len(set(builds.values())) == 1 and len(builds) == 4, f"one page of two builds: {builds}")
             return builds["page"]
 
-        original = ctx.server.site
+        # An address of its own: nothing of the other checks' visits there.
+        server = Server(a)
+        server.start()
         try:
-            ctx.server.serve(a)
             expect(visit(False) == "A", "build A does not run")
             for _ in range(2):
                 visit(True)
-            ctx.server.serve(b)
+            server.serve(b)
             runs = [visit(True) for _ in range(3)]
             expect("B" in runs[:2], f"after B was published, reloads ran {runs}")
             expect(runs[runs.index("B"):] == ["B"] * (3 - runs.index("B")), f"back to A after B: {runs}")
         finally:
-            ctx.server.serve(original)
+            server.stop()
 
 
 def check_load_failure(ctx):
@@ -722,7 +1088,7 @@ def check_load_failure(ctx):
             server = Server(site)
             server.start()
             try:
-                browser.driver.get(server.url)
+                browser.navigate(server.url)
                 shown = browser.wait(f"the page to say what failed ({what})", lambda: browser.js(
                     """const f = document.getElementById('load-failed');
                        return f && !f.hidden ? [f.textContent.trim(), document.getElementById('loading').hidden,
@@ -743,7 +1109,7 @@ def check_first_picture(ctx):
     host = 10
     for slowdown in (1, 4):
         browser.cdp("Emulation.setCPUThrottlingRate", rate=slowdown)
-        firsts, reloads = [], []
+        firsts, reloads, steps = [], [], []
         for _ in range(5):
             host += 1
             server = Server(ctx.server.site, host=f"127.0.0.{host}")
@@ -751,19 +1117,28 @@ def check_first_picture(ctx):
             try:
                 browser.open(server.url)
                 firsts.append(browser.first_picture_ms())
+                steps.append(browser.js("""const at = (name) => performance.getEntriesByName(name)[0];
+                    const wasm = performance.getEntriesByType('resource').find((e) => e.name.includes('.wasm'));
+                    const navigation = performance.getEntriesByType('navigation')[0];
+                    return [navigation.responseEnd, navigation.domContentLoadedEventStart, wasm ? wasm.responseEnd : 0,
+                            at('lagrange-runtime-ready').startTime, at('lagrange-first-picture').startTime]"""))
                 browser.wait("the service worker", lambda: browser.js("return !!navigator.serviceWorker.controller"))
                 for _ in range(2):
                     browser.reload()
                     reloads.append(browser.first_picture_ms())
             finally:
                 server.stop()
-        figures.append((slowdown, sorted(firsts), reloads))
+        steps.sort(key=lambda step: step[-1])
+        figures.append((slowdown, sorted(firsts), reloads, steps[len(steps) // 2]))
     browser.cdp("Emulation.setCPUThrottlingRate", rate=1)
     load = os.getloadavg()[0]
-    for slowdown, firsts, reloads in figures:
+    for slowdown, firsts, reloads, step in figures:
         ctx.log(f"first picture, processor {'at full speed' if slowdown == 1 else f'slowed {slowdown}x'}: "
                 f"first visit median {firsts[2]:.0f} ms ({', '.join(f'{t:.0f}' for t in firsts)}); "
-                f"reload median {sorted(reloads)[len(reloads) // 2]:.0f} ms (load average {load:.1f} on {os.cpu_count()} cores)")
+                f"reload median {sorted(reloads)[len(reloads) // 2]:.0f} ms (load average {load:.1f} on "
+                f"{os.cpu_count()} cores)")
+        ctx.log("   the median first visit: page received {:.0f} ms, DOMContentLoaded {:.0f}, module received {:.0f}, "
+                "module running {:.0f}, first picture {:.0f}".format(*step))
 
 
 CHECKS = {
@@ -776,27 +1151,41 @@ CHECKS = {
     "ctrl-q-layouts": check_ctrl_q_on_other_layouts,
     "exit": check_exit,
     "scaled": check_scaled,
+    "small-screens": check_small_screens,
     "offline": check_offline,
     "installable": check_installable,
     "update": check_update,
     "load-failure": check_load_failure,
     "first-picture": check_first_picture,
 }
+# What needs the DevTools protocol (device emulation, screenshots of a clip,
+# installability, processor throttling) runs in Chromium only; the rest in
+# every engine, each in one browser.
+CHROMIUM_ONLY = {"scaled", "small-screens", "installable", "first-picture"}
+ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 
 class Context:
-    def __init__(self, server, core, log):
+    def __init__(self, engine, server, core, log):
+        self.engine = engine
         self.server = server
         self.core = core
         self.log = log
         self.browsers = []
+        self.shared = None
 
     def browser(self, scale=None):
-        browser = Browser(scale)
-        self.browsers.append(browser)
-        return browser
+        """Chromium: a new browser for each check (starting one is quick);
+        Firefox and WebKit: one browser for all checks."""
+        if self.engine == "chromium":
+            browser = Chromium(scale)
+            self.browsers.append(browser)
+            return browser
+        if self.shared is None:
+            self.shared = ENGINES[self.engine]()
+        return self.shared
 
-    def close(self):
+    def close_check(self):
         for browser in self.browsers:
             try:
                 browser.quit()
@@ -804,11 +1193,18 @@ class Context:
                 pass
         self.browsers = []
 
+    def close(self):
+        self.close_check()
+        if self.shared is not None:
+            self.shared.quit()
+            self.shared = None
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", required=True, type=Path)
     parser.add_argument("--core-picture", required=True, type=Path)
+    parser.add_argument("--browser", nargs="*", choices=sorted(ENGINES), default=["chromium"])
     parser.add_argument("--only", nargs="*", choices=sorted(CHECKS))
     args = parser.parse_args()
     expect((args.site / "index.html").is_file(), f"no site in {args.site}")
@@ -817,28 +1213,36 @@ def main():
     # stop the browsers and the server.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     server = Server(args.site)
-    failed = []
+    failed, ran = [], 0
     with tempfile.TemporaryDirectory(prefix="lagrange-web-e2e-") as workdir:
         core = Core(args.core_picture, Path(workdir))
         server.start()
         try:
-            for name in args.only or CHECKS:
-                started = time.monotonic()
-                ctx = Context(server, core, lambda text: print(f"   {text}", flush=True))
+            for engine in args.browser:
+                started_engine = time.monotonic()
+                ctx = Context(engine, server, core, lambda text: print(f"   {text}", flush=True))
                 try:
-                    CHECKS[name](ctx)
-                    print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
-                except (Failure, WebDriverException, subprocess.SubprocessError) as error:
-                    failed.append(name)
-                    print(f"FAIL {name}: {error}", flush=True)
-                    if not isinstance(error, Failure):
-                        traceback.print_exc()
+                    for name in args.only or CHECKS:
+                        if engine != "chromium" and name in CHROMIUM_ONLY:
+                            continue
+                        started = time.monotonic()
+                        ran += 1
+                        try:
+                            CHECKS[name](ctx)
+                            print(f"PASS {engine} {name} ({time.monotonic() - started:.1f} s)", flush=True)
+                        except Exception as error:  # noqa: BLE001 - any fault fails this check only
+                            failed.append(f"{engine} {name}")
+                            print(f"FAIL {engine} {name}: {error}", flush=True)
+                            if not isinstance(error, Failure):
+                                traceback.print_exc()
+                        finally:
+                            ctx.close_check()
                 finally:
                     ctx.close()
+                print(f"   ({engine}: {time.monotonic() - started_engine:.0f} s)", flush=True)
         finally:
             server.stop()
-    print(f"{len(failed)} of {len(args.only or CHECKS)} web end-to-end checks failed: {failed}" if failed
-          else "all web end-to-end checks passed")
+    print(f"{ran - len(failed)} passed, {len(failed)} failed" + (f": {failed}" if failed else ""))
     return 1 if failed else 0
 
 
