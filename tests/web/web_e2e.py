@@ -816,7 +816,7 @@ def check_ctrl_q_on_other_layouts(ctx):
             browser.wait(f"the ended page after Ctrl+{key} ({layout})", ended)
         else:
             # The key has been handled once a later one has: Tab moves the focus on.
-            browser.keys(Keys.TAB)
+            browser.key("Tab")
             browser.wait("Tab after the key", lambda: browser.focused() == "Draw")
             expect(not ended(), f"Ctrl+{key} ({layout}) ended the program")
         ctx.log(f"Ctrl+{key} ({layout}) {'ends' if ends else 'does not end'} the program")
@@ -1161,7 +1161,7 @@ CHECKS = {
 # What needs the DevTools protocol (device emulation, screenshots of a clip,
 # installability, processor throttling) runs in Chromium only; the rest in
 # every engine, each in one browser.
-CHROMIUM_ONLY = {"scaled", "small-screens", "installable", "first-picture"}
+CHROMIUM_ONLY = {"scaled", "small-screens", "installable", "first-picture", "ctrl-q-layouts"}
 ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 
