@@ -11,8 +11,9 @@
 namespace lagrange::ui {
 
 // The drawing window: the program's main window. It shows the drawing's image
-// pixel for pixel, forwards every press on it to the program, and ends the
-// program when it is closed.
+// in blocks of whole device pixels, as large as the display's scale asks for
+// while the whole window fits the screen (app::ImageScale), forwards every
+// press on it to the program, and ends the program when it is closed.
 class TDraw2D : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
 
     // The drawing this window shows.
     const Graph2D& Drawing() const { return program_.Drawing(); }
+    // Device pixels per image pixel.
+    int Scale() const { return Image1->Scale(); }
 
     // Windows that go away while this one is minimised and come back with it.
     void AddCompanion(QWidget* window);
@@ -30,9 +33,21 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sets the image's scale for the window's screen and frame, and the
+    // window's size with it; true when the size changed.
+    bool FitImageScale();
+    // What the window manager adds around the window, in logical pixels: its
+    // frame once known, an estimate from the style before.
+    QSize FrameExtra() const;
+
     app::Program& program_;
+    const QSize imageSize_;
+    bool watching_ = false;
+    bool frameKnown_ = false;
     QList<QPointer<QWidget>> companions_;
     QList<QPointer<QWidget>> hiddenWhileMinimised_;
 };

@@ -6,7 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
+
+#include "window_fit.h"
 
 namespace lagrange::ui {
 
@@ -15,20 +16,16 @@ namespace {
 constexpr char kFittedProperty[] = "lagrangeFittedOnScreen";
 constexpr char kAwaitingFrameProperty[] = "lagrangeAwaitingFrame";
 
-int FitSpan(int start, int length, int areaStart, int areaLength) {
-    const int overhang = start + length - (areaStart + areaLength);
-    if (overhang > 0) start -= overhang;
-    return std::max(start, areaStart);
-}
-
 // Moves a window whose frame is `frame` just enough into the available area
-// of its screen.
+// of its screen (app::FitIntoArea).
 void FitOnScreen(QWidget& window, const QRect& frame) {
     QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
     if (screen == nullptr) screen = window.screen();
     if (screen == nullptr) return;
-    const QPoint fitted = FitIntoArea(frame, screen->availableGeometry());
-    if (fitted != frame.topLeft()) window.move(fitted);
+    const QRect area = screen->availableGeometry();
+    const app::Place fitted = app::FitIntoArea({frame.x(), frame.y(), frame.width(), frame.height()},
+                                               {area.x(), area.y(), area.width(), area.height()});
+    if (QPoint(fitted.left, fitted.top) != frame.topLeft()) window.move(fitted.left, fitted.top);
 }
 
 // A window's first Show event comes after its native window exists but before
@@ -92,9 +89,8 @@ Qt::WindowFlags FixedWindowFlags() {
            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
-QPoint FitIntoArea(const QRect& frame, const QRect& area) {
-    return {FitSpan(frame.x(), frame.width(), area.x(), area.width()),
-            FitSpan(frame.y(), frame.height(), area.y(), area.height())};
+void FitWindowOnScreen(QWidget& window) {
+    FitOnScreen(window, window.frameGeometry());
 }
 
 void KeepWindowsOnScreen() {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
+#include <QWidget>
 #include <Qt>
 
 namespace lagrange::ui {
@@ -12,11 +11,9 @@ namespace lagrange::ui {
 // nothing to maximise on a window of fixed size.
 Qt::WindowFlags FixedWindowFlags();
 
-// Where a window whose frame is `frame` goes so that it lies inside `area`:
-// moved just enough to fit, and not at all where it fits already. A window
-// larger than the area keeps its top-left corner, and with it the title bar,
-// inside.
-QPoint FitIntoArea(const QRect& frame, const QRect& area);
+// Moves a window, by its frame, just enough into the available area of its
+// screen (app::FitIntoArea): for a window whose size changed on the screen.
+void FitWindowOnScreen(QWidget& window);
 
 // From now on, every top-level window (and tool window) is fitted into the
 // available area of its screen when it is first shown, by its frame; where

@@ -7,33 +7,30 @@
 #include <cmath>
 #include <vector>
 
-#include "pixel_blocks.h"
+#include "image_scale.h"
 
 namespace lagrange::ui {
 
 namespace {
 
-// The image pixel of a press `logical` pixels along one axis of a view
-// `length` pixels long. A press inside the view is on one of its blocks; at an
-// odd scale the view can be a device pixel longer than the blocks, and that
-// pixel shows the last image pixel. A press beyond the view (it holds the
-// mouse while a button is down) keeps its place outside the image.
-int ImagePixelAt(double logical, double scale, int length, int count) {
-    const int pixel = ImagePixelOfDevicePixel(DevicePixelAt(logical, scale), scale);
-    if (logical >= 0 && logical < length) return std::clamp(pixel, 0, count - 1);
-    return pixel;
+// Far above the rounding error of a logical position (some 1e-13 device
+// pixels) and far below the finest step a pointer reports (1/65536).
+constexpr double kRoundingSlack = 1e-9;
+
+// The device pixel holding a position `logical` pixels from the view's
+// origin. Qt hands positions over in logical pixels, a device pixel divided by
+// the display's scale, and multiplying back can fall a rounding error short of
+// the whole device pixel the pointer was on; such a shortfall is not counted.
+std::int64_t DevicePixelAt(double logical, double ratio) {
+    return static_cast<std::int64_t>(std::floor(logical * ratio + kRoundingSlack));
 }
 
-// The image pixels of `area` whose every device pixel was painted, given that
-// Qt may have missed up to `margin` pixels at each edge; the image's own edges
-// are exact.
-QRect Narrowed(const QRect& area, int margin, const QRect& image) {
-    if (margin == 0 || area.isEmpty()) return area;
-    const int left = area.left() > image.left() ? area.left() + margin : area.left();
-    const int top = area.top() > image.top() ? area.top() + margin : area.top();
-    const int right = area.right() < image.right() ? area.right() - margin : area.right();
-    const int bottom = area.bottom() < image.bottom() ? area.bottom() - margin : area.bottom();
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+QRect ToQRect(const PixelRect& area) {
+    return {area.left, area.top, area.Width(), area.Height()};
+}
+
+PixelRect ToPixelRect(const QRect& area) {
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 }  // namespace
@@ -44,25 +41,55 @@ ImageView::ImageView(const PaletteImage& image, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-int ImageView::EdgeMargin() const {
-    const double scale = devicePixelRatioF();
-    if (scale >= 1.0 && scale == std::floor(scale)) return 0;
-    return std::max(1, static_cast<int>(std::ceil(1.0 / scale)));
+QSize ImageView::SizeFor(QSize image, int scale, double ratio) {
+    const auto length = [scale, ratio](int pixels) {
+        return static_cast<int>(std::ceil(static_cast<double>(pixels) * scale / ratio - kRoundingSlack));
+    };
+    return {length(image.width()), length(image.height())};
+}
+
+void ImageView::SetScale(int scale) {
+    scale_ = std::max(1, scale);
+    update();
+}
+
+QRect ImageView::DeviceAreaTouched(const QRect& logical) const {
+    const double ratio = devicePixelRatioF();
+    const int left = static_cast<int>(std::floor(logical.left() * ratio));
+    const int top = static_cast<int>(std::floor(logical.top() * ratio));
+    const int right = static_cast<int>(std::ceil((logical.right() + 1) * ratio));
+    const int bottom = static_cast<int>(std::ceil((logical.bottom() + 1) * ratio));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect ImageView::DeviceAreaCovered(const QRect& logical) const {
+    const double ratio = devicePixelRatioF();
+    const int left = static_cast<int>(std::ceil(logical.left() * ratio - kRoundingSlack));
+    const int top = static_cast<int>(std::ceil(logical.top() * ratio - kRoundingSlack));
+    const int right = static_cast<int>(std::floor((logical.right() + 1) * ratio + kRoundingSlack));
+    const int bottom = static_cast<int>(std::floor((logical.bottom() + 1) * ratio + kRoundingSlack));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 void ImageView::RepaintImageArea(const QRect& area) {
-    const int margin = EdgeMargin();
-    const QRect widened = area.adjusted(-margin, -margin, margin, margin) & QRect(0, 0, image_.Width(), image_.Height());
-    if (!widened.isEmpty()) repaint(widened);
+    const QRect device = ToQRect(app::DeviceAreaOf(ToPixelRect(area), scale_));
+    if (device.isEmpty()) return;
+    const double ratio = devicePixelRatioF();
+    // Every logical pixel that holds a device pixel of the blocks.
+    const QRect logical(QPoint(static_cast<int>(std::floor(device.left() / ratio)),
+                               static_cast<int>(std::floor(device.top() / ratio))),
+                        QPoint(static_cast<int>(std::ceil((device.right() + 1) / ratio)) - 1,
+                               static_cast<int>(std::ceil((device.bottom() + 1) / ratio)) - 1));
+    const QRect widget = logical & rect();
+    if (!widget.isEmpty()) repaint(widget);
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
-    const QRect imageRect(0, 0, image_.Width(), image_.Height());
-    const QRect area = event->rect() & imageRect;
+    const QRect area = event->rect() & rect();
     if (area.isEmpty()) return;
     QPainter painter(this);
-    const double scale = devicePixelRatioF();
-    if (scale == 1.0) {
+    const QRect imageRect(0, 0, image_.Width(), image_.Height());
+    if (devicePixelRatioF() == 1.0 && scale_ == 1 && imageRect.contains(area)) {
         // Wrap the bitmap's memory as it is (rows are four-byte aligned already)
         // and convert only the part that needs painting: a press repaints just
         // its mark.
@@ -71,65 +98,63 @@ void ImageView::paintEvent(QPaintEvent* event) {
         picture.setColorTable(colourTable_);
         painter.drawImage(area, picture.copy(area));
     } else {
-        PaintScaled(painter, area, scale);
+        PaintBlocks(painter, DeviceAreaTouched(area));
     }
     // The painter is clipped to the paint region, which need not fill `area`:
-    // tell only what really reached the screen.
+    // tell only what really reached the screen, the image pixels whose every
+    // device pixel lay in it.
     if (OnPainted) {
-        const int margin = EdgeMargin();
+        const PixelRect image = ToPixelRect(imageRect);
         for (const QRect& painted : event->region()) {
-            const QRect shown = Narrowed(painted & area, margin, imageRect);
-            if (!shown.isEmpty()) OnPainted(shown);
+            const PixelRect device = ToPixelRect(DeviceAreaCovered(painted & area));
+            const PixelRect shown = app::ImageAreaCoveredBy(device, scale_, image);
+            if (!shown.Empty()) OnPainted(ToQRect(shown));
         }
     }
 }
 
 // Builds the device pixels of the area block by block and puts them on the
 // screen one to one, so that which image pixel a device pixel shows is decided
-// here (pixel_blocks.h) and nowhere else.
-void ImageView::PaintScaled(QPainter& painter, const QRect& area, double scale) {
-    const int margin = EdgeMargin();
-    const QRect imageRect(0, 0, image_.Width(), image_.Height());
-    const QRect covered = area.adjusted(-margin, -margin, margin, margin) & imageRect;
-    // Device pixels of the covered image pixels; at the image's right and
-    // bottom edges also any device pixel of the view beyond the last block.
-    const auto deviceEnd = [scale](int end, int count) {
-        const int blocks = FirstDevicePixel(end, scale);
-        return end < count ? blocks : std::max(blocks, static_cast<int>(std::ceil(count * scale)));
-    };
-    const int left = FirstDevicePixel(covered.left(), scale);
-    const int top = FirstDevicePixel(covered.top(), scale);
-    const int right = deviceEnd(covered.right() + 1, image_.Width());
-    const int bottom = deviceEnd(covered.bottom() + 1, image_.Height());
-    if (right <= left || bottom <= top) return;
-
-    std::vector<int> columns(static_cast<std::size_t>(right - left));
+// here (app/image_scale.h) and nowhere else.
+void ImageView::PaintBlocks(QPainter& painter, const QRect& device) {
+    if (device.isEmpty()) return;
+    std::vector<int> columns(static_cast<std::size_t>(device.width()));
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns[i] = std::min(ImagePixelOfDevicePixel(left + static_cast<int>(i), scale), image_.Width() - 1);
+        columns[i] = app::ImagePixelOf(device.left() + static_cast<int>(i), scale_);
     }
-    QImage blocks(right - left, bottom - top, QImage::Format_RGB32);
+    QImage blocks(device.size(), QImage::Format_RGB32);
     for (int row = 0; row < blocks.height(); ++row) {
-        const int y = std::min(ImagePixelOfDevicePixel(top + row, scale), image_.Height() - 1);
-        const std::uint8_t* source = image_.RowAddress(y);
+        const int y = app::ImagePixelOf(device.top() + row, scale_);
         auto* target = reinterpret_cast<QRgb*>(blocks.scanLine(row));
-        for (std::size_t i = 0; i < columns.size(); ++i) target[i] = colourTable_[source[columns[i]]];
+        if (y < 0 || y >= image_.Height()) {
+            std::fill(target, target + blocks.width(), qRgb(255, 255, 255));
+            continue;
+        }
+        const std::uint8_t* source = image_.RowAddress(y);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int x = columns[i];
+            target[i] = x >= 0 && x < image_.Width() ? colourTable_[source[x]] : qRgb(255, 255, 255);
+        }
     }
-    // Undo the scaling: the blocks are already in device pixels. With nothing
-    // but a translation left, Qt copies the picture as it is.
-    painter.setWorldTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale));
-    painter.drawImage(QPointF(left, top), blocks);
+    // Undo the display's scaling: the blocks are already in device pixels.
+    // With nothing but a translation left, Qt copies the picture as it is.
+    const double ratio = devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    painter.drawImage(QPointF(device.left(), device.top()), blocks);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
     if (!OnMouseDown || image_.Width() <= 0 || image_.Height() <= 0) return;
-    // position() is rounded to whole logical pixels: at a scale of 2 that moves
-    // a press on the second device pixel of a block to the next block, and the
-    // last device column off the image. The window-relative scene position
-    // keeps the fraction.
+    // position() is rounded to whole logical pixels: at a display scale of 2
+    // that moves a press on the second device pixel of a logical pixel to the
+    // next one, and the last device column off the image. The window-relative
+    // scene position keeps the fraction.
     const QPointF at = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
-    const double scale = devicePixelRatioF();
-    OnMouseDown(ImagePixelAt(at.x(), scale, width(), image_.Width()),
-                ImagePixelAt(at.y(), scale, height(), image_.Height()));
+    const double ratio = devicePixelRatioF();
+    const app::ImagePixel pixel = app::PressedPixel(
+        DevicePixelAt(at.x(), ratio), DevicePixelAt(at.y(), ratio), scale_, {image_.Width(), image_.Height()},
+        {static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio))});
+    OnMouseDown(pixel.x, pixel.y);
 }
 
 void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -142,9 +167,9 @@ void ImageView::showEvent(QShowEvent* event) {
 }
 
 // Qt hands a press to the widget under its position rounded to whole logical
-// pixels. At a scale of 2 a press on the view's last device column lies at
-// 499.5 and is rounded to 500, beyond the view: the window gets it instead and
-// the press would be lost. Such a press is the view's own.
+// pixels. At a display scale of 2 a press on the view's last device column
+// lies at 499.5 and is rounded to 500, beyond the view: the window gets it
+// instead and the press would be lost. Such a press is the view's own.
 bool ImageView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window() || watched == this) return false;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;

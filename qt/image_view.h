@@ -9,10 +9,14 @@
 
 namespace lagrange::ui {
 
-// Shows a palette image at one image pixel per logical pixel. On a scaled
-// display every image pixel becomes a sharp block of device pixels (see
-// pixel_blocks.h), never smoothed, and a press anywhere on a block reports the
-// image pixel the block shows.
+// Shows a palette image with every image pixel a sharp block of `Scale()` x
+// `Scale()` device pixels (app/image_scale.h decides how many), never
+// smoothed, whatever the display's own scale; a press anywhere on a block
+// reports the image pixel the block shows.
+//
+// The view is sized in logical pixels, as every widget is: at a fractional
+// display scale it can be a device pixel larger than its blocks, and that
+// pixel is painted white.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,13 @@ public:
     std::function<void(int x, int y)> OnMouseDown;
     // Called after a paint with each part of the image it put on the screen.
     std::function<void(const QRect& area)> OnPainted;
+
+    // Device pixels per image pixel, from now on.
+    void SetScale(int scale);
+    int Scale() const { return scale_; }
+    // The size in logical pixels of a view of `image` pixels at this scale on
+    // a display of this ratio of device to logical pixels.
+    static QSize SizeFor(QSize image, int scale, double ratio);
 
     // Repaints this part of the image now, every device pixel of it.
     void RepaintImageArea(const QRect& area);
@@ -35,16 +46,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // At a fractional scale Qt rounds a logical area to device pixels on its
-    // own terms, which can leave out the edge of a block or take in part of
-    // the next one: areas are widened by this many pixels before a repaint,
-    // and narrowed by as many before being reported as shown. None at an
-    // integer scale.
-    int EdgeMargin() const;
-    void PaintScaled(QPainter& painter, const QRect& area, double scale);
+    // The device pixels of the view, from its top-left corner, that a logical
+    // area touches at all, and those it covers whole.
+    QRect DeviceAreaTouched(const QRect& logical) const;
+    QRect DeviceAreaCovered(const QRect& logical) const;
+    void PaintBlocks(QPainter& painter, const QRect& device);
 
     const PaletteImage& image_;
     QList<QRgb> colourTable_;
+    int scale_ = 1;
 };
 
 }  // namespace lagrange::ui

@@ -828,7 +828,9 @@ PLACEMENT_CASES = [
     ("touches the right and bottom edges: stays", "811x591x24", None, (311, 91, 500, 500), PANEL_AT),
     ("narrow screen: moved left", "700x600x24", None, (200, 91, 500, 500), PANEL_AT),
     ("low screen: moved up", "1024x550x24", None, (311, 50, 500, 500), PANEL_AT),
-    ("projector, scale 2 on 1280x1024: moved left and up", "1280x1024x24", "2", (280, 24, 1000, 1000),
+    # Twice the image and a title bar would not fit: one screen pixel per image
+    # pixel, and the drawing stays at its place.
+    ("projector, scale 2 on 1280x1024: image at 1 pixel, stays", "1280x1024x24", "2", (622, 182, 500, 500),
      (2 * PANEL_AT[0], 2 * PANEL_AT[1])),
 ]
 
@@ -890,41 +892,41 @@ def check_placement(program: str, workdir: Path, artifacts: Path, log) -> None:
 
 # --------------------------------------------------------------------------- a projector at a scale of 2
 
-# Screens of a projector, with the program at QT_SCALE_FACTOR=2 under openbox:
-# the drawing window (1000 x 1000 screen pixels) nearly fills the first and
-# is taller than the second.
-SCALED_SCREENS = ["1280x1024x24", "1024x768x24"]
+# Screens of a projector, with the program at QT_SCALE_FACTOR=2 under openbox,
+# and the screen pixels per image pixel on each: 2 where the drawing window
+# with twice the image fits the screen, title bar and all (openbox's slim
+# frame just fits 1024 rows), else 1.
+SCALED_SCREENS = [("1280x1024x24", 2), ("1024x768x24", 1)]
 SCALE = 2
 
-# Image pixels pressed at scale 2, each on another screen pixel of its 2 x 2
-# block: (dx, dy) is the pixel within the block. All lie right of the panel.
+# Image pixels pressed, each on another screen pixel of its block: (dx, dy)
+# is the pixel within a 2 x 2 block (taken modulo the block size). All lie
+# right of the panel.
 BLOCK_PRESSES = [(350, 200, 1, 1), (300, 260, 1, 0), (380, 300, 0, 1), (320, 330, 0, 0)]
 LAST_COLUMN_ROW = 200  # the image row of a press on the last screen column
 
 
-def frame_problems_on_screen(frame, screen_size, name: str, may_be_cut: bool) -> list[str]:
-    """The title bar (the frame's top edge) on the screen; the rest of the frame
-    too, unless it is larger than the screen, when only its right and bottom
-    may be cut off."""
+def frame_problems_on_screen(frame, screen_size, name: str) -> list[str]:
+    """The whole frame, title bar and all, on the screen."""
     left, top, right, bottom = frame
     width, height = screen_size
     problems = []
     if left < 0 or top < 0:
         problems.append(f"{name}: the frame's top-left corner {left, top} is off the screen")
-    if right > width and not (may_be_cut and right - left > width):
+    if right > width:
         problems.append(f"{name}: cut off at the right (frame to {right} on a screen {width} wide)")
-    if bottom > height and not (may_be_cut and bottom - top > height):
+    if bottom > height:
         problems.append(f"{name}: cut off at the bottom (frame to {bottom} on a screen {height} high)")
     return problems
 
 
-def block_mark_problems(shot: Shot, origin, x: int, y: int) -> list[str]:
-    """A mark centred on image pixel (x, y) as the screen shows it at scale 2:
-    every screen pixel of the centre's block, of the arms' end blocks, and
-    nothing beyond the arms or between them."""
+def block_mark_problems(shot: Shot, origin, x: int, y: int, block_size: int) -> list[str]:
+    """A mark centred on image pixel (x, y) as the screen shows it in blocks of
+    block_size: every screen pixel of the centre's block, of the arms' end
+    blocks, and nothing beyond the arms or between them."""
     def block(px, py):
-        return {shot.at(origin[0] + SCALE * px + dx, origin[1] + SCALE * py + dy)
-                for dx in range(SCALE) for dy in range(SCALE)}
+        return {shot.at(origin[0] + block_size * px + dx, origin[1] + block_size * py + dy)
+                for dx in range(block_size) for dy in range(block_size)}
     problems = []
     for px, py in [(x, y), (x - ARM, y), (x + ARM, y), (x, y - ARM), (x, y + ARM)]:
         if block(px, py) != {MARK}:
@@ -937,7 +939,7 @@ def block_mark_problems(shot: Shot, origin, x: int, y: int) -> list[str]:
 
 
 def check_scaled(program: str, workdir: Path, artifacts: Path, log) -> None:
-    for screen in SCALED_SCREENS:
+    for screen, block_size in SCALED_SCREENS:
         case_dir = Path(tempfile.mkdtemp(prefix="scaled-", dir=workdir))
         desktop = Desktop(program, case_dir, screen=screen)
         wm = None
@@ -946,7 +948,7 @@ def check_scaled(program: str, workdir: Path, artifacts: Path, log) -> None:
             wm = start_window_manager(desktop)
             desktop.env["QT_SCALE_FACTOR"] = str(SCALE)
             desktop.start_program()
-            check_scaled_session(desktop, tuple(int(v) for v in screen.split("x")[:2]), log)
+            check_scaled_session(desktop, tuple(int(v) for v in screen.split("x")[:2]), block_size, log)
         except Failure:
             desktop.keep(artifacts)
             raise
@@ -955,17 +957,19 @@ def check_scaled(program: str, workdir: Path, artifacts: Path, log) -> None:
             stop(wm)
 
 
-def check_scaled_session(desktop: Desktop, screen_size, log) -> None:
+def check_scaled_session(desktop: Desktop, screen_size, block_size: int, log) -> None:
     name = f"{screen_size[0]}x{screen_size[1]}"
+    k = block_size
     image = desktop.wait_for_window("^Interpolation$")
     panel = desktop.wait_for_window("^Control Panel$")
 
-    # 1. Both windows with their title bars on the screen (the windows settle
-    #    once their frames are known); the drawing window is cut off only where
-    #    the screen is smaller than it.
+    # 1. Both windows whole on the screen (the windows settle once their
+    #    frames are known), the image in blocks of k x k screen pixels.
     def placement_problems():
-        problems = frame_problems_on_screen(desktop.frame(image), screen_size, "drawing window", True)
-        problems += frame_problems_on_screen(desktop.frame(panel), screen_size, "panel", False)
+        problems = frame_problems_on_screen(desktop.frame(image), screen_size, "drawing window")
+        if desktop.geometry(image)[2:] != (500 * k, 500 * k):
+            problems.append(f"drawing window {desktop.geometry(image)[2:]}, expected {500 * k} square")
+        problems += frame_problems_on_screen(desktop.frame(panel), screen_size, "panel")
         if problems:
             raise Failure("; ".join(problems))
         return True
@@ -1002,12 +1006,12 @@ def check_scaled_session(desktop: Desktop, screen_size, log) -> None:
     # 2. A press on the last screen column of the image is a point: Draw
     #    draws the constant through it instead of asking for points.
     before = set(desktop.visible_windows())
-    desktop.click(origin[0] + SCALE * 500 - 1, origin[1] + SCALE * LAST_COLUMN_ROW + 1)
+    desktop.click(origin[0] + k * 500 - 1, origin[1] + k * LAST_COLUMN_ROW + k - 1)
     expect_panel_on_top("after a press on the drawing")
     press_panel_button("Draw")
 
     def line_problems(shot: Shot) -> list[str]:
-        row = [shot.at(origin[0] + SCALE * x, origin[1] + SCALE * LAST_COLUMN_ROW)
+        row = [shot.at(origin[0] + k * x, origin[1] + k * LAST_COLUMN_ROW)
                for x in range(300, LAST_SAMPLE_COLUMN)]
         return [] if all(c == CURVE for c in row) else ["no curve along the row of the point"]
     wait_for_picture(desktop, "root", "screen", line_problems)
@@ -1018,12 +1022,13 @@ def check_scaled_session(desktop: Desktop, screen_size, log) -> None:
     #    shows.
     press_panel_button("Clear")
     for x, y, dx, dy in BLOCK_PRESSES:
-        desktop.click(origin[0] + SCALE * x + dx, origin[1] + SCALE * y + dy)
+        desktop.click(origin[0] + k * x + dx % k, origin[1] + k * y + dy % k)
     def marks_problems_scaled(shot: Shot) -> list[str]:
-        return [p for x, y, _, _ in BLOCK_PRESSES for p in block_mark_problems(shot, origin, x, y)]
+        return [p for x, y, _, _ in BLOCK_PRESSES for p in block_mark_problems(shot, origin, x, y, k)]
     wait_for_picture(desktop, "root", "screen", marks_problems_scaled)
     expect_panel_on_top("after presses on the drawing")
-    log(f"{name}: presses on every pixel of a block mark that block's image pixel; the panel stays on top")
+    log(f"{name}: blocks of {k} x {k}; presses on every pixel of a block mark that block's image pixel; "
+        "the panel stays on top")
 
     # 4. The message after a press on its text: Space closes it.
     press_panel_button("Clear")

@@ -1,7 +1,9 @@
 // The drawing on a scaled (high-DPI) display: every image pixel becomes a
-// sharp block of device pixels, and a press anywhere on a block records the
-// image pixel the block shows. The test runs once per scale factor
-// (QT_SCALE_FACTOR, set by ctest: 1, 1.5, 2 and 3; 2 when run by hand).
+// sharp block of a whole number of device pixels, the whole part of the
+// display's scale on a screen with room for it (1 at 1.5), and a press
+// anywhere on a block records the image pixel the block shows. The test runs
+// once per scale factor (QT_SCALE_FACTOR, set by ctest: 1, 1.5, 2 and 3; 2
+// when run by hand) on a 3840 x 2160 screen.
 //
 // Presses go in as the platform hands them over: at a device pixel, divided by
 // the scale into logical pixels, fraction and all.
@@ -26,21 +28,22 @@ double Scale() {
     return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
 }
 
-// The device pixels showing image pixel `pixel` along one axis: those whose
-// centre lies on it.
+// Device pixels per image pixel on this test's screen, which has room for
+// every scale it runs at.
+int BlockSize() {
+    return std::max(1, static_cast<int>(Scale()));
+}
+
+// The device pixels showing image pixel `pixel` along one axis.
 QList<int> Block(int pixel) {
     QList<int> devices;
-    const double scale = Scale();
-    for (int device = static_cast<int>(pixel * scale) - 2; device <= static_cast<int>((pixel + 1) * scale) + 2;
-         ++device) {
-        if (device >= 0 && wintest::ShownImagePixel(device, scale, 1 << 20) == pixel) devices.append(device);
-    }
+    for (int device = pixel * BlockSize(); device < (pixel + 1) * BlockSize(); ++device) devices.append(device);
     return devices;
 }
 
-// The last device pixel of the view along an axis of `logical` pixels.
-int LastDevicePixel(int logical) {
-    return static_cast<int>(std::lround(logical * Scale())) - 1;
+// The last device pixel of the image's blocks along an axis of `count` pixels.
+int LastDevicePixel(int count) {
+    return count * BlockSize() - 1;
 }
 
 // A press and release of the left button on device pixel `device` of the
@@ -81,9 +84,20 @@ private slots:
         TDraw2D& draw = *panel.Draw2D;
         QVERIFY(QTest::qWaitForWindowExposed(&draw));
         QCOMPARE(draw.devicePixelRatioF(), Scale());
-        const QImage shown = wintest::ShownPicture(draw);
-        QCOMPARE(shown.width(), LastDevicePixel(500) + 1);
+        QCOMPARE(draw.Scale(), BlockSize());
         QTRY_VERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+        // The window is sized in logical pixels: at a fractional scale it may
+        // be a device pixel wider and higher than the blocks, and that pixel
+        // is white.
+        const QImage shown = wintest::ShownPicture(draw);
+        const int blocks = LastDevicePixel(500) + 1;
+        QVERIFY2(shown.width() >= blocks && shown.width() < blocks + Scale(), qPrintable(QString::number(shown.width())));
+        QVERIFY2(shown.height() >= blocks && shown.height() < blocks + Scale(),
+                 qPrintable(QString::number(shown.height())));
+        for (int d = 0; d < blocks; ++d) {
+            for (int beyond = blocks; beyond < shown.width(); ++beyond) QCOMPARE(shown.pixel(beyond, d), qRgb(255, 255, 255));
+            for (int beyond = blocks; beyond < shown.height(); ++beyond) QCOMPARE(shown.pixel(d, beyond), qRgb(255, 255, 255));
+        }
     }
 
     void pressRecordsTheImagePixelOfItsBlock_data() {
@@ -158,6 +172,10 @@ private slots:
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
+    // A screen with room for the drawing at 3 device pixels per image pixel.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAGRANGE_TEST_SCREENS "/3840x2160.json");
+    }
     QApplication application(argc, argv);
     ScaledDisplayTest test;
     return QTest::qExec(&test, argc, argv);

@@ -14,7 +14,6 @@
 #include "fixed_window.h"
 #include "program_under_test.h"
 
-using lagrange::ui::FitIntoArea;
 using lagrange::ui::TControl_Panel;
 
 namespace {
@@ -27,7 +26,8 @@ QString Describe(const QRect& frame) {
 // pixels, is `area`. The offscreen platform gives every window a frame of 2
 // device pixels on each side: at a scale of 2 the drawing window's frame is
 // 502 x 502 around its contents at 311, 91, at a scale of 1 504 x 504; the
-// panel's frame is at 5, 83.
+// panel's frame is at 5, 83. The image is shown at as many device pixels per
+// image pixel as the scale asks for while the whole window fits the screen.
 struct Placement {
     QSize area;
     QRect drawing;
@@ -37,12 +37,13 @@ struct Placement {
 const Placement kPlacements[] = {
     // 800 x 800: the drawing window reaches beyond the right edge, the panel fits.
     {{800, 800}, {296, 89, 504, 504}, {5, 83, 275, 115}},
-    // 1280 x 1024 at a scale of 2: moved left and up, its frame's right and
-    // bottom edges on the screen's; the panel stays, overlapped by the drawing.
+    // 1280 x 1024 at a scale of 2: 1000 device pixels of image and the thin
+    // frame fit; moved left and up, its frame's right and bottom edges on the
+    // screen's; the panel stays, overlapped by the drawing.
     {{640, 512}, {138, 10, 502, 502}, {5, 83, 273, 113}},
-    // 1024 x 768 at a scale of 2: taller than the screen, so its frame's top,
-    // title bar and all, is on the screen's top edge and the bottom is cut off.
-    {{512, 384}, {10, 0, 502, 502}, {5, 83, 273, 113}},
+    // 1024 x 768 at a scale of 2: twice the image would not fit, so one
+    // device pixel per image pixel (250 logical pixels), moved left to fit.
+    {{512, 384}, {260, 90, 252, 252}, {5, 83, 273, 113}},
 };
 
 }  // namespace
@@ -61,42 +62,7 @@ private slots:
 
     void cleanup() { program_.Stop(); }
 
-    void fitIntoArea_data() {
-        QTest::addColumn<QRect>("frame");
-        QTest::addColumn<QRect>("area");
-        QTest::addColumn<QPoint>("expected");
-        const QRect screen(0, 0, 1024, 768);
-        QTest::newRow("fits") << QRect(311, 91, 500, 500) << screen << QPoint(311, 91);
-        QTest::newRow("touches right and bottom edges") << QRect(524, 268, 500, 500) << screen << QPoint(524, 268);
-        QTest::newRow("one pixel over the right edge") << QRect(525, 91, 500, 500) << screen << QPoint(524, 91);
-        QTest::newRow("over the bottom edge") << QRect(311, 91, 500, 500) << QRect(0, 0, 1024, 550)
-                                              << QPoint(311, 50);
-        QTest::newRow("over both edges, scale 2 on 1280 x 1024") << QRect(311, 91, 500, 500)
-                                                                 << QRect(0, 0, 640, 512) << QPoint(140, 12);
-        QTest::newRow("left of the area") << QRect(-20, 91, 500, 500) << screen << QPoint(0, 91);
-        QTest::newRow("above a panel at the top") << QRect(5, 10, 271, 111) << QRect(0, 27, 1024, 741)
-                                                  << QPoint(5, 27);
-        QTest::newRow("larger than the area keeps its corner inside")
-            << QRect(311, 91, 500, 500) << QRect(0, 0, 400, 300) << QPoint(0, 0);
-        // A title bar of 10 and borders of 1 (openbox at a scale of 2): the
-        // frame fits where the contents alone would have been placed lower.
-        QTest::newRow("frame with a title bar, scale 2 on 1280 x 1024")
-            << QRect(139, 2, 502, 511) << QRect(0, 0, 640, 512) << QPoint(138, 1);
-        QTest::newRow("frame with a title bar above the top edge")
-            << QRect(11, -10, 502, 511) << QRect(0, 0, 512, 384) << QPoint(10, 0);
-        QTest::newRow("second screen to the right") << QRect(1400, 91, 500, 500) << QRect(1024, 0, 800, 600)
-                                                    << QPoint(1324, 91);
-    }
-
-    void fitIntoArea() {
-        QFETCH(QRect, frame);
-        QFETCH(QRect, area);
-        QFETCH(QPoint, expected);
-        QCOMPARE(FitIntoArea(frame, area), expected);
-    }
-
-    // Both windows open inside the screen, the title bars whole; the drawing
-    // window is cut off at the bottom only where the screen is lower than it.
+    // Both windows open inside the screen, whole.
     void windowsOpenInsideTheScreen() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const Placement* expected = nullptr;
@@ -114,9 +80,8 @@ private slots:
         QVERIFY2(drawing == expected->drawing, qPrintable(QStringLiteral("drawing window at ") + Describe(drawing)));
         QVERIFY2(panel.frameGeometry() == expected->panel,
                  qPrintable(QStringLiteral("panel at ") + Describe(panel.frameGeometry())));
-        // Whatever the screen: the whole title bar (the frame's top edge) on
-        // it, and the panel entirely.
-        QVERIFY(area.contains(QRect(drawing.topLeft(), QSize(drawing.width(), 2))));
+        // Whatever the screen: both windows entirely on it.
+        QVERIFY(area.contains(drawing));
         QVERIFY(area.contains(panel.frameGeometry()));
     }
 

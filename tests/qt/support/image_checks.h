@@ -137,31 +137,26 @@ inline QImage ShownPicture(QWidget& window) {
     return window.screen()->grabWindow(window.winId()).toImage();
 }
 
-// The image pixel a device pixel shows on a display scaled by `scale`: the one
-// under the device pixel's centre. Device pixels beyond the last block (the
-// view can be a device pixel wider at an odd scale) show the last image pixel.
-inline int ShownImagePixel(int device, double scale, int count) {
-    return std::min(static_cast<int>(std::floor((device + 0.5) / scale)), count - 1);
-}
-
 // Empty when the drawing window's screen shows the image's palette colours
-// pixel for pixel (on a scaled display: every device pixel the colour of the
-// image pixel it shows, nothing blended); otherwise a description of the
-// first pixel that differs.
+// pixel for pixel: every device pixel of the image pixel's block of
+// window.Scale() x window.Scale() in its colour, nothing blended, whatever the
+// display's scale; otherwise a description of the first pixel that differs.
 inline QString ScreenMismatch(lagrange::ui::TDraw2D& window) {
     const QImage shown = ShownPicture(window);
-    const double scale = window.devicePixelRatioF();
-    const QPoint origin = window.Image1->mapTo(&window, QPoint(0, 0)) * scale;
-    const QSize size = window.Image1->size() * scale;
+    const double ratio = window.devicePixelRatioF();
+    const int scale = window.Scale();
+    const QPoint origin = window.Image1->mapTo(&window, QPoint(0, 0)) * ratio;
     const lagrange::PaletteImage& image = window.Drawing().Image();
-    const auto where = [scale](int dx, int dy, int x, int y) {
-        return scale == 1.0 ? QStringLiteral("pixel (%1,%2)").arg(x).arg(y)
-                            : QStringLiteral("device pixel (%1,%2) of image pixel (%3,%4)").arg(dx).arg(dy).arg(x).arg(y);
+    const QSize size(image.Width() * scale, image.Height() * scale);
+    const auto where = [scale, ratio](int dx, int dy, int x, int y) {
+        return scale == 1 && ratio == 1.0
+                   ? QStringLiteral("pixel (%1,%2)").arg(x).arg(y)
+                   : QStringLiteral("device pixel (%1,%2) of image pixel (%3,%4)").arg(dx).arg(dy).arg(x).arg(y);
     };
     for (int dy = 0; dy < size.height(); ++dy) {
-        const int y = ShownImagePixel(dy, scale, image.Height());
+        const int y = dy / scale;
         for (int dx = 0; dx < size.width(); ++dx) {
-            const int x = ShownImagePixel(dx, scale, image.Width());
+            const int x = dx / scale;
             const lagrange::Rgb colour = image.Palette()[image.Pixel(x, y)];
             const QPoint at = origin + QPoint(dx, dy);
             if (!shown.rect().contains(at)) return where(dx, dy, x, y) + QStringLiteral(" is off the screen");
