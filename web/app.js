@@ -447,9 +447,14 @@
       if (!response.ok) throw new Error(`${wasmAddress}: ${response.status}`);
       return response;
     });
-    const streamed = typeof WebAssembly.instantiateStreaming === 'function'
+    // Compiled already, or on its way (index.html started it); else here.
+    const compiled = Promise.resolve(window.lagrangeCompiling).then((module) => {
+      if (!module) throw new Error('not compiled early');
+      return WebAssembly.instantiate(module, imports).then((instance) => ({ instance, module }));
+    });
+    const streamed = compiled.catch(() => (typeof WebAssembly.instantiateStreaming === 'function'
       ? bytes().then((response) => WebAssembly.instantiateStreaming(response, imports))
-      : Promise.reject(new Error('no streaming'));
+      : Promise.reject(new Error('no streaming'))));
     // A server that sends the module under another type: compiled whole.
     streamed.catch(() => bytes().then((response) => response.arrayBuffer())
       .then((buffer) => WebAssembly.instantiate(buffer, imports)))

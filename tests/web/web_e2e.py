@@ -1046,8 +1046,8 @@ def check_update(ctx):
             expect(len(set(builds.values())) == 1 and len(builds) == 4, f"one page of two builds: {builds}")
             return builds["page"]
 
-        # An address of its own: nothing of the other checks' visits there.
-        server = Server(a)
+        # A host of its own: nothing of the other checks' visits there.
+        server = Server(a, host="127.0.0.2")
         server.start()
         try:
             expect(visit(False) == "A", "build A does not run")
