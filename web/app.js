@@ -156,11 +156,17 @@
   window.addEventListener('resize', layout);
   // Where the browser reports the device pixels the image takes, it must be
   // exactly its blocks: otherwise (a zoom that came without a resize) lay out again.
+  // (Browsers without that box, WebKit's, have the resize and media events.)
   if (typeof ResizeObserver === 'function') {
-    new ResizeObserver((entries) => {
+    const observer = new ResizeObserver((entries) => {
       const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
       if (box && (box.inlineSize !== imageDevice.width || box.blockSize !== imageDevice.height)) layout();
-    }).observe(image, { box: 'content-box' });
+    });
+    try {
+      observer.observe(image, { box: 'device-pixel-content-box' });
+    } catch {
+      observer.observe(image);
+    }
   }
 
   function blit(left, top, width, height) {

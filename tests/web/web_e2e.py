@@ -867,6 +867,16 @@ def check_scaled(ctx):
         compared = screen_against_canvas(browser, ratio)
         expect(compared.get("rowCount") == 0,
                f"at {ratio}: the screen differs from the canvas: {compared}")
+    # A zoom under the open page (the ratio and the page's width in CSS
+    # pixels change together): laid out anew, still exact.
+    for ratio, width in ((1.75, 1100), (2, 1000)):
+        browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=800, deviceScaleFactor=ratio,
+                    mobile=False)
+        browser.wait(f"the page laid out for {ratio}", lambda: browser.scale() == int(ratio))
+        compared = screen_against_canvas(browser, ratio)
+        expect(compared.get("rowCount") == 0,
+               f"changed to {ratio} under the open page: the screen differs from the canvas: {compared}")
+        wait_for_picture(browser, wanted, f"the picture after a change to {ratio}")
     browser.cdp("Emulation.clearDeviceMetricsOverride")
 
 
