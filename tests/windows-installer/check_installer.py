@@ -14,8 +14,9 @@ nothing outside DIR is touched) on its own Xvfb server:
    repair) and nothing under HKLM. The installed program is checked as
    check_executable.py does.
 2. The program, started from the shortcut, opens its windows ("Control Panel"
-   and the drawing) and ends with exit code 0 when Windows asks its windows to
-   close (taskkill without /F sends WM_CLOSE).
+   and the drawing). While it runs, the silent uninstaller removes nothing and
+   ends with exit code 2. The program ends with exit code 0 when Windows asks
+   its windows to close (taskkill without /F sends WM_CLOSE).
 3. The uninstall command of the Apps & features entry, with /S, removes every
    file, the folder, the shortcut and the registry entry: the prefix holds no
    file that was not there before the installation.
@@ -205,6 +206,17 @@ def shortcut(data: bytes) -> dict[str, str]:
     return found
 
 
+def uninstall_in_place(wine: Wine, uninstaller: PureWindowsPath, install_dir: PureWindowsPath) -> int:
+    """Runs the uninstaller silently in its own folder, waiting for it, and
+    returns its exit code. (Started plainly, it copies itself to %TEMP%, starts
+    the copy and ends at once with 0; `_?=FOLDER`, unquoted and last, makes it
+    run in place. A batch file hands the command line over unquoted.)"""
+    batch = wine.workdir / "uninstall-in-place.cmd"
+    batch.write_text(f'"{uninstaller}" /S _?={install_dir}\r\nexit /b %ERRORLEVEL%\r\n')
+    windows_batch = "Z:" + str(batch.resolve()).replace("/", "\\")
+    return wine.wine_run("cmd", "/c", windows_batch, check=False).returncode
+
+
 def same_path(a: str | PureWindowsPath, b: str | PureWindowsPath) -> bool:
     return str(a).lower() == str(b).lower()
 
@@ -228,6 +240,7 @@ def check(args: argparse.Namespace, wine: Wine, log) -> None:
     install_dir = local / "Programs" / args.title
     link = roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" / f"{args.title}.lnk"
     program = install_dir / PureWindowsPath(args.program)
+    uninstaller = install_dir / "Uninstall.exe"
     key = rf"HKCU\{UNINSTALL_KEYS}\{args.app_id}"
     drive_c = wine.prefix / "drive_c"
     files_before, folders_before = snapshot(drive_c)
@@ -253,7 +266,6 @@ def check(args: argparse.Namespace, wine: Wine, log) -> None:
 
     entry = wine.query(key)
     expect(entry is not None, f"no Apps & features entry {key}")
-    uninstaller = install_dir / "Uninstall.exe"
     wanted = {
         "DisplayName": ("REG_SZ", args.title),
         "DisplayVersion": ("REG_SZ", args.version),
@@ -278,6 +290,17 @@ def check(args: argparse.Namespace, wine: Wine, log) -> None:
             found = wine.run("xdotool", "search", "--sync", "--onlyvisible", "--name", f"^({title})$", timeout=WAIT)
             expect(found.stdout.split(), f"no window {title}")
         done("the program's windows are up")
+
+        # -- uninstalling while the program runs: refused, nothing removed
+        code = uninstall_in_place(wine, uninstaller, install_dir)
+        still = {str(p.relative_to(wine.unix(install_dir))).replace("/", "\\").lower()
+                 for p in wine.unix(install_dir).rglob("*") if p.is_file()}
+        expect(still == expected, f"after uninstalling while the program ran: {sorted(still)} installed, "
+                                  f"expected {sorted(expected)}")
+        expect(wine.unix(link).is_file(), "the uninstaller removed the Start menu shortcut while the program ran")
+        expect(wine.query(key) is not None, "the uninstaller removed the Apps & features entry while the program ran")
+        expect(code == 2, f"the silent uninstaller ended with {code}, not 2, while the program ran")
+        done("uninstalling while the program runs: refused with exit code 2, nothing removed")
         wine.wine_run("taskkill", "/im", PureWindowsPath(args.program).name)
         try:
             code = started.wait(timeout=WAIT)
