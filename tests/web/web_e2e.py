@@ -219,7 +219,7 @@ class Chromium(Browser):
 
     engine = "chromium"
 
-    def __init__(self, scale: float | None = None):
+    def __init__(self):
         self.profile = tempfile.mkdtemp(prefix="lagrange-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
@@ -227,8 +227,6 @@ class Chromium(Browser):
                          "--disable-background-networking", "--disable-component-update", "--disable-sync",
                          "--disable-dev-shm-usage", f"--user-data-dir={self.profile}", "--window-size=1000,800"]:
             options.add_argument(argument)
-        if scale is not None:
-            options.add_argument(f"--force-device-scale-factor={scale}")
         service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
         self.driver = webdriver.Chrome(service=service, options=options)
 
@@ -1184,11 +1182,11 @@ class Context:
         self.browsers = []
         self.shared = None
 
-    def browser(self, scale=None):
+    def browser(self):
         """Chromium: a new browser for each check (starting one is quick);
         Firefox and WebKit: one browser for all checks."""
         if self.engine == "chromium":
-            browser = Chromium(scale)
+            browser = Chromium()
             self.browsers.append(browser)
             return browser
         if self.shared is None:
