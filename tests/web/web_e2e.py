@@ -19,6 +19,7 @@ from __future__ import annotations
 import argparse
 import base64
 import json
+import math
 import os
 import random
 import re
@@ -118,6 +119,8 @@ class Browser:
     keys_press_buttons = True
     # Whether this driver can touch.
     touches = True
+    # Whether this driver puts the pointer on whole CSS pixels only.
+    whole_css_pixels = False
 
     def wait(self, what, condition, timeout=WAIT):
         deadline = time.monotonic() + timeout
@@ -254,6 +257,17 @@ class Chromium(Browser):
         self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=cx, y=cy, button=button, buttons=held, clickCount=1)
         self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=cx, y=cy, button=button, buttons=0, clickCount=1)
 
+    def emulate_screen(self, width, height=None, ratio=None):
+        """A tablet's or phone's screen with touch (width x height CSS
+        pixels at a ratio), or with None the desktop again."""
+        if width is None:
+            self.cdp("Emulation.clearDeviceMetricsOverride")
+            self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+            return
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                 mobile=True)
+
     def touch_at(self, cx, cy):
         self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": cx, "y": cy}])
         self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -286,6 +300,7 @@ class Firefox(Browser):
     # Firefox takes a synthesised Enter or Space on a focused button without
     # pressing it; the page's own handling of those keys is the browser's.
     keys_press_buttons = False
+    whole_css_pixels = True
 
     def __init__(self):
         self.profile = tempfile.mkdtemp(prefix="lagrange-firefox-")
@@ -319,6 +334,7 @@ class Firefox(Browser):
                 time.sleep(0.2)
         self.command("session.new", capabilities={})
         self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+        self.own_screen = self.js("return [innerWidth, innerHeight, devicePixelRatio]")
 
     def quit(self):
         try:
@@ -373,6 +389,14 @@ class Firefox(Browser):
             {"type": "pointerMove", "x": int(cx), "y": int(cy), "origin": "viewport"},
             {"type": "pointerDown", "button": code}, {"type": "pointerUp", "button": code}]})
 
+    def emulate_screen(self, width, height=None, ratio=None):
+        """A screen of width x height CSS pixels at a ratio (touch goes as
+        touch pointers), or with None the window's own again."""
+        if width is None:
+            width, height, ratio = self.own_screen
+        self.command("browsingContext.setViewport", context=self.context,
+                     viewport={"width": width, "height": height}, devicePixelRatio=ratio)
+
     def touch_at(self, cx, cy):
         self.actions({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"}, "actions": [
             {"type": "pointerMove", "x": int(cx), "y": int(cy), "origin": "viewport"},
@@ -424,6 +448,7 @@ class WebKit(Browser):
 
     engine = "webkit"
     touches = False
+    whole_css_pixels = True
 
     def __init__(self):
         self.display = f":{random.randint(200, 899)}"
@@ -585,21 +610,36 @@ def image_device_box(browser, ratio):
     left, top, width, height = browser.box("image")
     scroll = browser.js("return [window.scrollX, window.scrollY]")
     device = [(left + scroll[0]) * ratio, (top + scroll[1]) * ratio, width * ratio, height * ratio]
-    expect(all(abs(v - round(v)) < 0.05 for v in device), f"at {ratio}: the image lies between device pixels: {device}")
+    # Its corner on a device pixel; its size never short of whole device
+    # pixels, at most a hair long where the layout cannot hold it exactly.
+    expect(all(abs(v - round(v)) < 0.05 for v in device[:2]) and all(0 <= v - round(v) < 0.25 for v in device[2:]),
+           f"at {ratio}: the image lies between device pixels: {device}")
     return [round(v) for v in device]
 
 
 def press_block_corners(browser, ratio, k, presses):
     """Presses at image pixels, alternately at the first and at the last
-    device pixel of each one's k x k block (the viewport not scrolled)."""
+    device pixel of each one's k x k block (the viewport scrolled to the
+    image's top at most). A driver that places the pointer on whole CSS
+    pixels only (Firefox's) presses at the CSS pixel holding that place
+    instead: the image pixel whose block holds that point is the one wanted.
+    Returns the image pixels pressed."""
     left, top, _, _ = image_device_box(browser, ratio)
+    scroll = browser.js("return [window.scrollX, window.scrollY]")
+    pressed = []
     for i, (x, y) in enumerate(presses):
         inside = 0.5 if i % 2 == 0 else k - 0.5
-        cx, cy = (left + x * k + inside) / ratio, (top + y * k + inside) / ratio
+        cx, cy = (left + x * k + inside) / ratio - scroll[0], (top + y * k + inside) / ratio - scroll[1]
+        if browser.whole_css_pixels:
+            cx, cy = math.floor(cx), math.floor(cy)
+            x = (math.floor((cx + scroll[0]) * ratio) - left) // k
+            y = (math.floor((cy + scroll[1]) * ratio) - top) // k
+        pressed.append((x, y))
         if browser.touches and i % 3 == 2:
             browser.touch_at(cx, cy)
         else:
             browser.press_at(cx, cy, "left")
+    return pressed
 
 
 def screen_against_canvas(browser, ratio):
@@ -841,7 +881,7 @@ def check_scaled(ctx):
     screen shows the canvas to the pixel, and a press at either corner of an
     image pixel's block lands on that pixel."""
     browser = ctx.browser()
-    labels = None
+    made = None
     for ratio in (1, 1.25, 1.5, 1.75, 2, 2.5, 3):
         browser.cdp("Emulation.setDeviceMetricsOverride", width=1000, height=800, deviceScaleFactor=ratio,
                     mobile=False)
@@ -857,10 +897,11 @@ def check_scaled(ctx):
         expect(places[0] == [5, 83] and 0 <= places[1][0] - 311 < 4 and 0 <= places[1][1] - 91 < 4,
                f"at {ratio}: windows at {places}, not side by side as on the desktop")
         # (The page's label glyphs may differ with the ratio.)
-        if labels != browser.labels():
-            labels = browser.labels()
-            _, wanted = ctx.core.picture(labels, CORNER_PRESSES)
-        press_block_corners(browser, ratio, k, CORNER_PRESSES)
+        labels = browser.labels()
+        pressed = press_block_corners(browser, ratio, k, CORNER_PRESSES)
+        if (labels, pressed) != made:
+            made = (labels, pressed)
+            _, wanted = ctx.core.picture(labels, pressed)
         wait_for_picture(browser, wanted, f"presses at block corners at devicePixelRatio {ratio}")
         compared = screen_against_canvas(browser, ratio)
         expect(compared.get("rowCount") == 0,
@@ -893,12 +934,17 @@ def check_small_screens(ctx):
     the whole image on the page, the image crisp and as large as fits, presses
     exact, and a message whole on the screen and in its middle."""
     browser = ctx.browser()
-    browser.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-    labels = None
+    try:
+        small_screens(ctx, browser)
+    finally:
+        browser.emulate_screen(None)
+
+
+def small_screens(ctx, browser):
+    made = None
     for width, height, ratio, layout, k in SCREENS:
         screen = f"{width} x {height} at {ratio}"
-        browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
-                    mobile=True)
+        browser.emulate_screen(width, height, ratio)
         browser.open(ctx.server.url)
         view = browser.js("return [document.documentElement.clientWidth, document.documentElement.scrollWidth,"
                           " window.innerWidth, window.devicePixelRatio]")
@@ -913,13 +959,16 @@ def check_small_screens(ctx):
         expect(shown == layout, f"{screen}: windows {shown}, wanted {layout}")
         expect(browser.scale() == k, f"{screen}: {browser.scale()} device pixels per image pixel, wanted {k}")
         image = browser.box("image")
-        expect(abs(image[2] * ratio - SIZE * k) < 0.05, f"{screen}: image {image[2]} CSS pixels wide")
-        if labels != browser.labels():
-            labels = browser.labels()
-            _, wanted = ctx.core.picture(labels, CORNER_PRESSES)
+        # (Never short of whole device pixels; a hair long where the layout
+        # cannot hold the length exactly.)
+        expect(0 <= image[2] * ratio - SIZE * k < 0.25, f"{screen}: image {image[2]} CSS pixels wide")
+        labels = browser.labels()
         # Scrolled to the image's top for the presses, as a person would.
         browser.js("window.scrollTo(0, arguments[0])", max(0, image[1] - 1 + browser.js("return scrollY")))
-        press_block_corners(browser, ratio, k, CORNER_PRESSES)
+        pressed = press_block_corners(browser, ratio, k, CORNER_PRESSES)
+        if (labels, pressed) != made:
+            made = (labels, pressed)
+            _, wanted = ctx.core.picture(labels, pressed)
         wait_for_picture(browser, wanted, f"{screen}: the presses")
         # A message: whole on the screen, in its middle.
         browser.js("window.scrollTo(0, 0)")
@@ -932,7 +981,6 @@ def check_small_screens(ctx):
                f"{screen}: the message at {box} is not whole on a screen of {visible}")
         expect(abs(box[0] - (visible[0] - box[0] - box[2])) <= 1, f"{screen}: the message at {box} is off centre")
         close_message(browser, "OK")
-    browser.cdp("Emulation.clearDeviceMetricsOverride")
 
 
 def check_offline(ctx):
@@ -1169,7 +1217,9 @@ CHECKS = {
 # What needs the DevTools protocol (device emulation, screenshots of a clip,
 # installability, processor throttling) runs in Chromium only; the rest in
 # every engine, each in one browser.
-CHROMIUM_ONLY = {"scaled", "small-screens", "installable", "first-picture", "ctrl-q-layouts"}
+CHROMIUM_ONLY = {"scaled", "installable", "first-picture", "ctrl-q-layouts"}
+# Firefox can be given a screen's size and ratio (WebDriver BiDi); WebKitWebDriver cannot.
+NOT_IN_WEBKIT = {"small-screens"}
 ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 
@@ -1231,7 +1281,7 @@ def main():
                 ctx = Context(engine, server, core, lambda text: print(f"   {text}", flush=True))
                 try:
                     for name in args.only or CHECKS:
-                        if engine != "chromium" and name in CHROMIUM_ONLY:
+                        if (engine != "chromium" and name in CHROMIUM_ONLY) or (engine == "webkit" and name in NOT_IN_WEBKIT):
                             continue
                         started = time.monotonic()
                         ran += 1
