@@ -35,9 +35,9 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = kClassName;
-        return RegisterClassExW(&windowClass) != 0;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
-    (void)registered;
+    if (!registered) throw std::runtime_error("The control panel could not be created.");
 }
 
 // The face of the system's dialog font (Segoe UI on Windows 10 and 11) at a
@@ -56,15 +56,19 @@ HFONT PanelFont(int pixels, UINT dpi) {
     font.lfWeight = FW_NORMAL;
     font.lfItalic = FALSE;
     font.lfUnderline = FALSE;
+    // Without it (nullptr) the controls keep the system's font.
     return CreateFontIndirectW(&font);
 }
 
+// The text's size in this font; none when it cannot be measured (the text
+// then keeps its place's size).
 SIZE TextExtent(HWND control, HFONT font, const std::wstring& text) {
     SIZE extent{};
     const HDC dc = GetDC(control);
-    const HGDIOBJ original = SelectObject(dc, font);
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, original);
+    if (dc == nullptr) return extent;
+    const HGDIOBJ original = font != nullptr ? SelectObject(dc, font) : nullptr;
+    if (!GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent)) extent = {};
+    if (original != nullptr) SelectObject(dc, original);
     ReleaseDC(control, dc);
     return extent;
 }
@@ -83,8 +87,22 @@ ControlPanel::ControlPanel() : program_(*this, std::make_unique<GdiTextRasterize
     const int left = Scaled(app::kPanelFrame.left, dpi);
     const int top = Scaled(app::kPanelFrame.top, dpi);
     const std::wstring title = Widen(app::kPanelTitle);
-    CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, left, top, 0, 0, nullptr, nullptr, instance, this);
-    if (window_ == nullptr) throw std::runtime_error("The control panel could not be created.");
+    if (CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, left, top, 0, 0, nullptr, nullptr, instance,
+                        this) == nullptr) {
+        window_ = nullptr;  // (set by WM_NCCREATE even when the creation failed later)
+        throw std::runtime_error("The control panel could not be created.");
+    }
+    try {
+        Open(left, top);
+    } catch (...) {
+        // No window may outlive this object: the message telling the failure
+        // runs a message loop.
+        DestroyWindows();
+        throw;
+    }
+}
+
+void ControlPanel::Open(int left, int top) {
     CreateControls();
     const UINT windowDpi = DpiOf(window_);
     LayOut(windowDpi);
@@ -104,13 +122,19 @@ ControlPanel::ControlPanel() : program_(*this, std::make_unique<GdiTextRasterize
 }
 
 ControlPanel::~ControlPanel() {
+    DestroyWindows();
+}
+
+void ControlPanel::DestroyWindows() {
     drawing_.reset();
     if (window_ != nullptr) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
+        window_ = nullptr;
     }
     if (font_ != nullptr) DeleteObject(font_);
     if (textFont_ != nullptr) DeleteObject(textFont_);
+    font_ = textFont_ = nullptr;
 }
 
 void ControlPanel::CreateControls() {
@@ -129,6 +153,8 @@ void ControlPanel::CreateControls() {
     const std::wstring text = Widen(app::kPanelText);
     text_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
                             window_, nullptr, instance, nullptr);
+    const bool all = text_ != nullptr && std::all_of(buttons_.begin(), buttons_.end(), [](HWND b) { return b; });
+    if (!all) throw std::runtime_error("The control panel could not be created.");
 }
 
 void ControlPanel::LayOut(UINT dpi) {

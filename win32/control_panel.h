@@ -40,6 +40,9 @@ public:
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Everything after the panel's window: its controls, the drawing window.
+    void Open(int left, int top);
+    void DestroyWindows();
     void CreateControls();
     // Places the controls and sets their fonts for this DPI.
     void LayOut(UINT dpi);

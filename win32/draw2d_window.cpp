@@ -36,9 +36,9 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
         windowClass.hCursor = LoadCursorW(nullptr, IDC_CROSS);
         windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         windowClass.lpszClassName = kClassName;
-        return RegisterClassExW(&windowClass) != 0;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
-    (void)registered;
+    if (!registered) throw std::runtime_error("The drawing window could not be created.");
 }
 
 }  // namespace
@@ -52,8 +52,11 @@ DrawingWindow::DrawingWindow(app::Program& program, int width, int height)
     const int left = Scaled(app::kDrawingFrame.left, dpi);
     const int top = Scaled(app::kDrawingFrame.top, dpi);
     const std::wstring title = Widen(app::kDrawingFirstTitle);
-    CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, left, top, 0, 0, nullptr, nullptr, instance, this);
-    if (window_ == nullptr) throw std::runtime_error("The drawing window could not be created.");
+    if (CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, left, top, 0, 0, nullptr, nullptr, instance,
+                        this) == nullptr) {
+        window_ = nullptr;  // (set by WM_NCCREATE even when the creation failed later)
+        throw std::runtime_error("The drawing window could not be created.");
+    }
     // The window's own DPI is its monitor's, known once it exists.
     const UINT windowDpi = DpiOf(window_);
     scale_ = ScaleFor(windowDpi, {left, top, left + 1, top + 1});
@@ -184,6 +187,13 @@ void DrawingWindow::Paint() {
     const bool haveRegion = update != nullptr && GetUpdateRgn(window_, update, FALSE) != ERROR;
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window_, &paint);
+    if (dc == nullptr) {
+        // Nothing reached the screen: the program is told of no pixel, and
+        // the window asks again with its next change rather than at once.
+        ValidateRect(window_, nullptr);
+        if (update != nullptr) DeleteObject(update);
+        return;
+    }
     painter_.Paint(dc, scale_);
     EndPaint(window_, &paint);
 

@@ -18,7 +18,9 @@ message box.
     keyboard   Tab and Shift+Tab, Space, Return, Enter, Ctrl+Q in either window
     windows    minimise and restore (the panel goes and comes back with its
                focus), closing the panel, closing the drawing window (openbox)
-    scaled     150 % and 200 %: whole image pixels, presses on the right pixel
+    scaled     150 % and 200 %: whole image pixels, presses on the right pixel;
+               the panel above the drawing where the two overlap
+    failures   e2e_window_failures (GoogleTest): windows that cannot be made
 
 The shared parts (Xvfb, xdotool, screenshots, checks of marks) come from the
 Linux program's test, tests/e2e/lagrange_e2e.py. Each scenario runs its own
@@ -603,6 +605,19 @@ def check_windows(desktop: WineDesktop, log) -> None:
     log(f"closing the drawing window ends the program with 0 ({desktop.wait_for_end('closing it'):.2f} s)")
 
 
+# --------------------------------------------------------------------------- windows that cannot be made
+
+
+def check_failures(desktop: WineDesktop, helper: str, log) -> None:
+    expect(bool(helper) and Path(helper).is_file(), f"no e2e_window_failures ({helper!r})")
+    desktop.start_server()
+    code, lines = desktop.run_windows(helper)
+    for line in lines:
+        print(f"    {line}", flush=True)
+    expect(code == 0, f"e2e_window_failures: exit {code}")
+    log("windows that cannot be made: the program ends with the reason, no window left behind")
+
+
 # --------------------------------------------------------------------------- scaled screens
 
 SCALED_CASES = [
@@ -680,9 +695,10 @@ def main() -> int:
     parser.add_argument("--program", required=True, help="lagrange-interpolation.exe")
     parser.add_argument("--core-image", required=True, help="e2e_core_image.exe")
     parser.add_argument("--probe", required=True, help="e2e_window_probe.exe")
+    parser.add_argument("--window-failures", default="", help="e2e_window_failures.exe (scenario failures)")
     parser.add_argument("--native-curve-pixels", default="", help="e2e_curve_pixels of a Linux build (optional)")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
-    parser.add_argument("scenario", choices=["session", "keyboard", "windows", "scaled"])
+    parser.add_argument("scenario", choices=["session", "keyboard", "windows", "scaled", "failures"])
     args = parser.parse_args()
 
     def interrupted(signum, _frame):
@@ -725,6 +741,7 @@ def main() -> int:
         "session": lambda: check_session(desktop, native, log),
         "keyboard": lambda: check_keyboard(desktop, log),
         "windows": lambda: check_windows(desktop, log),
+        "failures": lambda: check_failures(desktop, args.window_failures, log),
     }
     try:
         scenarios[args.scenario]()
