@@ -145,6 +145,17 @@ class WineDesktop(e2e.Desktop):
         # scripts/test-windows) comes back after the test, without a display.
         self.restart_session = self.end_wine_session()
 
+    def wait_for_window(self, name_pattern: str) -> str:
+        # Wine makes and drops windows of its own while a program starts; one
+        # going away while xdotool looks at it ends the search with BadWindow.
+        for _ in range(2):
+            try:
+                return super().wait_for_window(name_pattern)
+            except Failure as failure:
+                if "BadWindow" not in str(failure):
+                    raise
+        return super().wait_for_window(name_pattern)
+
     def start_program(self) -> None:
         self.started_at = time.monotonic()
         with open(self.app_log, "ab") as output:
