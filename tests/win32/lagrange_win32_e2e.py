@@ -401,7 +401,7 @@ def check_message_box(desktop: WineDesktop, expected: tuple[str, str],
 
 def check_message_stays_on_top(desktop: WineDesktop, session: "Session", box: str) -> None:
     """Clicks the drawing window's title bar: the box stays the top window,
-    above the panel and the drawing."""
+    above the panel and the drawing. Minimising the box minimises them all."""
     left, top, right, _ = desktop.frame(session.image)
     x, y = desktop.client_origin(session.image)
     desktop.click((left + right) // 2, (top + y) // 2)
@@ -416,6 +416,16 @@ def check_message_stays_on_top(desktop: WineDesktop, session: "Session", box: st
     # Give the window manager time to act on the click before judging.
     time.sleep(0.5)
     poll("the message on top", box_on_top)
+
+    # Minimised, the message takes the program's windows along; they come
+    # back with the drawing, the message on top and active again.
+    desktop.run("xdotool", "windowminimize", "--sync", box)
+    for title in (NO_POINTS[0], "Control Panel", "Interpolation"):
+        desktop.wait_gone(f"^{title}$")
+    desktop.run("xdotool", "windowactivate", session.image)
+    expect(desktop.wait_for_window(f"^{NO_POINTS[0]}$") == box, "another message came back")
+    poll("the message on top", box_on_top)
+    wait_for_active(desktop, NO_POINTS[0])
 
 
 # --------------------------------------------------------------------------- the session
@@ -474,7 +484,8 @@ def check_session(desktop: WineDesktop, native_curve_pixels: str | None, log) ->
     desktop.click(*ok_button)
     desktop.wait_gone(f"^{NO_POINTS[0]}$")
     expect(desktop.program_running(), "the program ended after the no-points message")
-    log("a click on the drawing's title bar leaves the message on top; OK still takes a click")
+    log("a click on the drawing's title bar leaves the message on top, minimising it takes the program's "
+        "windows along and they come back with it; OK still takes a click")
 
     # A double click: two presses in one column, which no polynomial fits.
     x, y = DOUBLE_CLICK_AT
