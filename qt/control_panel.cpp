@@ -111,4 +111,16 @@ void TControl_Panel::EndProgram(int exitCode) {
     QCoreApplication::exit(exitCode);
 }
 
+void TControl_Panel::Announce(std::string_view sentence) {
+    if (Draw2D) Draw2D->Access->Announce(ToQString(sentence));
+}
+
+void TControl_Panel::DescribeDrawing(std::string_view description) {
+    if (Draw2D) Draw2D->Access->Describe(ToQString(description));
+}
+
+void TControl_Panel::RepaintCursor(PixelRect area) {
+    if (Draw2D) Draw2D->Image1->UpdateImageArea(QRect(area.left, area.top, area.Width(), area.Height()));
+}
+
 }  // namespace lagrange::ui

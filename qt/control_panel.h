@@ -40,6 +40,9 @@ public:
     void RepaintSoon() override;
     void ShowMessage(const app::Message& message) override;
     void EndProgram(int exitCode) override;
+    void Announce(std::string_view sentence) override;
+    void DescribeDrawing(std::string_view description) override;
+    void RepaintCursor(PixelRect area) override;
 
 private:
     QPushButton* ButtonFor(app::Button button) const;

@@ -29,6 +29,12 @@ TDraw2D::TDraw2D(app::Program& program, int width, int height)
     Image1->OnPainted = [this](const QRect& area) {
         program_.Painted({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
     };
+    Image1->OnFocus = [this](bool focused, bool byKeyboard) { program_.DrawingFocusChanged(focused, byKeyboard); };
+    Image1->CursorToShow = [this]() -> std::optional<PixelPoint> {
+        if (!program_.CursorShown()) return std::nullopt;
+        return program_.CursorAt();
+    };
+    Access = new DrawingAccessible(*Image1);
     FitImageScale();
 }
 

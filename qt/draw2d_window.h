@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "drawing_accessible.h"
 #include "image_view.h"
 #include "program.h"
 
@@ -29,6 +30,8 @@ public:
 
     QFrame* Panel1 = nullptr;
     ImageView* Image1 = nullptr;
+    // The drawing as screen readers find it.
+    DrawingAccessible* Access = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "image_view.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cursor_frame.h"
 #include "image_scale.h"
 
 namespace lagrange::ui {
@@ -39,6 +41,9 @@ ImageView::ImageView(const PaletteImage& image, QWidget* parent) : QWidget(paren
     for (const Rgb& colour : image.Palette().colours()) colourTable_.append(qRgb(colour.r, colour.g, colour.b));
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The only widget of its window: it has the focus whenever the window is
+    // active, and Tab reaches it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize ImageView::SizeFor(QSize image, int scale, double ratio) {
@@ -71,17 +76,33 @@ QRect ImageView::DeviceAreaCovered(const QRect& logical) const {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-void ImageView::RepaintImageArea(const QRect& area) {
+QRect ImageView::LogicalAreaOf(const QRect& area) const {
     const QRect device = ToQRect(app::DeviceAreaOf(ToPixelRect(area), scale_));
-    if (device.isEmpty()) return;
+    if (device.isEmpty()) return {};
     const double ratio = devicePixelRatioF();
     // Every logical pixel that holds a device pixel of the blocks.
     const QRect logical(QPoint(static_cast<int>(std::floor(device.left() / ratio)),
                                static_cast<int>(std::floor(device.top() / ratio))),
                         QPoint(static_cast<int>(std::ceil((device.right() + 1) / ratio)) - 1,
                                static_cast<int>(std::ceil((device.bottom() + 1) / ratio)) - 1));
-    const QRect widget = logical & rect();
+    return logical & rect();
+}
+
+void ImageView::RepaintImageArea(const QRect& area) {
+    const QRect widget = LogicalAreaOf(area);
     if (!widget.isEmpty()) repaint(widget);
+}
+
+void ImageView::UpdateImageArea(const QRect& area) {
+    const QRect widget = LogicalAreaOf(area);
+    if (!widget.isEmpty()) update(widget);
+}
+
+void ImageView::TakeFocusByKey() {
+    focusByKey_ = true;
+    window()->raise();
+    window()->activateWindow();
+    setFocus(Qt::ShortcutFocusReason);
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
@@ -99,6 +120,9 @@ void ImageView::paintEvent(QPaintEvent* event) {
         painter.drawImage(area, picture.copy(area));
     } else {
         PaintBlocks(painter, DeviceAreaTouched(area));
+    }
+    if (CursorToShow) {
+        if (const std::optional<PixelPoint> at = CursorToShow()) PaintCursor(painter, *at);
     }
     // The painter is clipped to the paint region, which need not fill `area`:
     // tell only what really reached the screen, the image pixels whose every
@@ -141,6 +165,38 @@ void ImageView::PaintBlocks(QPainter& painter, const QRect& device) {
     const double ratio = devicePixelRatioF();
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     painter.drawImage(QPointF(device.left(), device.top()), blocks);
+}
+
+// Over the picture, never in it: the bitmap stays as the program drew it.
+void ImageView::PaintCursor(QPainter& painter, PixelPoint at) {
+    const app::CursorFrame frame = app::CursorFrameAt(at, scale_, image_.Width(), image_.Height());
+    painter.save();
+    const double ratio = devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    const auto fill = [&painter](const auto& strips, const Rgb& colour) {
+        for (const PixelRect& strip : strips) {
+            if (!strip.Empty()) {
+                painter.fillRect(ToQRect(strip), QColor(colour.r, colour.g, colour.b));
+            }
+        }
+    };
+    fill(frame.light, app::kCursorLight);
+    fill(frame.dark, app::kCursorDark);
+    painter.restore();
+}
+
+// QWidget's own focus handlers repaint the whole widget; only the cursor's
+// frame (if the program shows it) needs painting, and the program asks for it.
+void ImageView::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard = focusByKey_ || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason;
+    focusByKey_ = false;
+    if (OnFocus) OnFocus(true, byKeyboard);
+}
+
+void ImageView::focusOutEvent(QFocusEvent* /*event*/) {
+    if (OnFocus) OnFocus(false, false);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

@@ -4,7 +4,9 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "geometry.h"
 #include "palette_image.h"
 
 namespace lagrange::ui {
@@ -27,6 +29,12 @@ public:
     std::function<void(int x, int y)> OnMouseDown;
     // Called after a paint with each part of the image it put on the screen.
     std::function<void(const QRect& area)> OnPainted;
+    // Called when the view gets or loses the keyboard focus; `byKeyboard`
+    // when a key brought it (Tab, F6) rather than a click or the window's
+    // activation.
+    std::function<void(bool focused, bool byKeyboard)> OnFocus;
+    // The image pixel whose keyboard cursor to paint over the picture, if any.
+    std::function<std::optional<PixelPoint>()> CursorToShow;
 
     // Device pixels per image pixel, from now on.
     void SetScale(int scale);
@@ -37,12 +45,19 @@ public:
 
     // Repaints this part of the image now, every device pixel of it.
     void RepaintImageArea(const QRect& area);
+    // The same with the next paint.
+    void UpdateImageArea(const QRect& area);
+    // Brings the keyboard focus here from the other window, as a key does
+    // (F6): the window is activated and the focus counts as the keyboard's.
+    void TakeFocusByKey();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -51,10 +66,16 @@ private:
     QRect DeviceAreaTouched(const QRect& logical) const;
     QRect DeviceAreaCovered(const QRect& logical) const;
     void PaintBlocks(QPainter& painter, const QRect& device);
+    // The logical area holding every device pixel of these image pixels.
+    QRect LogicalAreaOf(const QRect& area) const;
+    // Paints the keyboard cursor's frame over the picture, in device pixels.
+    void PaintCursor(QPainter& painter, PixelPoint at);
 
     const PaletteImage& image_;
     QList<QRgb> colourTable_;
     int scale_ = 1;
+    // A key asked for the focus, which arrives once the window is active.
+    bool focusByKey_ = false;
 };
 
 }  // namespace lagrange::ui

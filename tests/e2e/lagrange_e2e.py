@@ -11,6 +11,15 @@ ImageMagick's `import`.
     lagrange_e2e.py --program PATH placement    windows fitted into small or scaled screens
     lagrange_e2e.py --program PATH keyboard     Enter, Return and Ctrl+Q; the keys that close
                                                 a message after a press on its text
+    lagrange_e2e.py --program PATH keyboard-points
+                                                points, Draw, Clear and Exit from the
+                                                keyboard alone: the same pictures as
+                                                with the mouse
+    lagrange_e2e.py --program PATH accessibility
+                                                the windows as a screen reader finds
+                                                them over AT-SPI, and what it is told
+                                                of a point and a curve (needs Debian's
+                                                python3 with pyatspi)
     lagrange_e2e.py --program PATH unreachable-display   a display that is not there
     lagrange_e2e.py --program PATH --curve-pixels HELPER cut-short-curve
                                                 a Draw stopped by a fault: the screen
@@ -1095,6 +1104,291 @@ def check_keyboard(desktop: Desktop, log) -> None:
         log(f"{key} ({layout} layout) on {target} ends with 0")
 
 
+# --------------------------------------------------------------------------- points from the keyboard
+
+BLACK = (0, 0, 0)
+
+
+def arrow_keys(start, target) -> list[str]:
+    """The arrow keys a person types to take the cursor from `start` to
+    `target`: tens with Shift, then single steps."""
+    keys = []
+    for distance, (back, forth) in ((target[0] - start[0], ("Left", "Right")), (target[1] - start[1], ("Up", "Down"))):
+        key = forth if distance > 0 else back
+        keys += [f"shift+{key}"] * (abs(distance) // 10) + [key] * (abs(distance) % 10)
+    return keys
+
+
+def cursor_problems(shot: Shot, x: int, y: int) -> list[str]:
+    """What is wrong with the keyboard cursor's frame around image pixel (x, y)
+    at a scale of 1: a white ring next to the pixel, a black ring around it,
+    the pixel itself left showing."""
+    problems = []
+    for dx in range(-2, 3):
+        for dy in range(-2, 3):
+            ring = max(abs(dx), abs(dy))
+            if ring == 0:
+                continue
+            want = WHITE if ring == 1 else BLACK
+            if shot.at(x + dx, y + dy) != want:
+                problems.append(f"cursor at ({x},{y}): {shot.at(x + dx, y + dy)} at ({x + dx},{y + dy}), not {want}")
+    return problems[:4]
+
+
+def no_cursor_problems(shot: Shot) -> list[str]:
+    black = len(shot.where(BLACK))
+    return [f"{black} black pixels: a cursor frame is showing"] if black else []
+
+
+def check_keyboard_points(desktop: Desktop, log) -> None:
+    desktop.start_server()
+    desktop.start_program()
+    image = desktop.wait_for_window("^Interpolation$")
+    panel = desktop.wait_for_window("^Control Panel$")
+    start = wait_for_picture(desktop, image, "start", start_picture_problems)
+
+    # The pictures the mouse gives, for the keyboard to match.
+    for x, y, _ in CURVE_POINTS:
+        desktop.click_on_image(x, y)
+    by_mouse = wait_for_picture(desktop, image, "marks by mouse",
+                                lambda shot: marks_problems(shot, CURVE_POINTS) + no_cursor_problems(shot))
+    desktop.press_button("Draw")
+    curve_by_mouse = wait_for_picture(
+        desktop, image, "curve by mouse",
+        lambda shot: no_cursor_problems(shot) + ([] if len(shot.where(CURVE)) >= 300 else ["no curve yet"]))
+    desktop.press_button("Clear")
+    wait_for_picture(desktop, image, "cleared by mouse", same_picture_as(start))
+    log("the mouse's pictures taken; the cursor never showed")
+
+    def focused_window() -> str:
+        return desktop.run("xdotool", "getwindowfocus").strip()
+
+    def typed(window: str, *keys: str) -> None:
+        # Into whichever window has the focus now, which must be `window`: the
+        # keys themselves move the focus, not the test.
+        expect(focused_window() == window, f"the focus is on {focused_window()}, not {window}")
+        desktop.run("xdotool", "key", "--delay", "5", *keys)
+
+    # F6 takes the focus from the panel (Clear was clicked last) to the
+    # drawing, whose cursor shows where the last press was.
+    desktop.key_on(panel, "F6")
+    poll("the drawing to take the focus", lambda: focused_window() == image)
+    at = CURVE_POINTS[-1][:2]
+    wait_for_picture(desktop, image, "cursor at the last press", lambda shot: cursor_problems(shot, *at))
+    for x, y, _ in CURVE_POINTS:
+        typed(image, *arrow_keys(at, (x, y)))
+        typed(image, "space")
+        at = (x, y)
+        # The frame covers the mark's middle; the arms' ends show.
+        wait_for_picture(desktop, image, f"cursor on ({x},{y})",
+                         lambda shot, x=x, y=y: cursor_problems(shot, x, y) + [
+                             f"no mark at ({x},{y})" for p in ((x - ARM, y), (x + ARM, y), (x, y - ARM), (x, y + ARM))
+                             if shot.at(*p) != MARK])
+    log(f"{len(CURVE_POINTS)} points entered with the arrows and Space, the cursor framing each")
+
+    # Back to the panel: the frame goes, and the picture is the mouse's.
+    typed(image, "shift+F6")
+    poll("the panel to take the focus", lambda: focused_window() == panel)
+    wait_for_picture(desktop, image, "marks by keyboard", same_picture_as(by_mouse))
+    log("Shift+F6 goes back to the panel; the picture equals the mouse's, without a frame")
+
+    typed(panel, "Tab", "space")  # from Clear to Draw
+    wait_for_picture(desktop, image, "curve by keyboard", same_picture_as(curve_by_mouse))
+    log("Tab to Draw and Space draw the mouse's curve")
+    typed(panel, "shift+Tab", "space")
+    wait_for_picture(desktop, image, "cleared by keyboard", same_picture_as(start))
+    log("Shift+Tab to Clear and Space clear it")
+
+    # The cursor shows only with the keyboard: a click on the drawing puts it away.
+    desktop.key_on(panel, "F6")
+    wait_for_picture(desktop, image, "cursor back", lambda shot: cursor_problems(shot, *at))
+    desktop.click_on_image(100, 100)
+    wait_for_picture(desktop, image, "cursor put away by a click",
+                     lambda shot: no_cursor_problems(shot) + mark_problems(shot, 100, 100))
+    log("a click puts the cursor away and enters its point")
+
+    typed(image, "ctrl+q")
+    try:
+        code = desktop.app.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program still runs {WAIT:.0f} s after Ctrl+Q")
+    expect(code == 0, f"exit code {code} after Ctrl+Q")
+    log("Ctrl+Q ends with 0")
+
+
+# --------------------------------------------------------------------------- screen readers over AT-SPI
+
+
+class AccessibilityBus:
+    """A session bus and the accessibility bus started from it, on the
+    desktop's display, with accessibility switched on as a screen reader
+    does; `desktop.env` then leads the program to them."""
+
+    def __init__(self, desktop: Desktop):
+        self.processes: list[subprocess.Popen] = []
+        session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=desktop.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   preexec_fn=die_with_parent)
+        self.processes.append(session)
+        if not select.select([session.stdout], [], [], WAIT)[0]:
+            raise Failure("the session bus did not report its address")
+        address = session.stdout.readline().decode().strip()
+        expect(address != "", "the session bus gave no address")
+        desktop.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        with open(desktop.workdir / "at-spi-output.txt", "wb") as output:
+            self.processes.append(subprocess.Popen(
+                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=desktop.env,
+                stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT, preexec_fn=die_with_parent))
+        # This process reads the tree: it talks to the same buses.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DISPLAY"] = desktop.env["DISPLAY"]
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, Gio, GLib
+        self.Atspi, self.GLib = Atspi, GLib
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+
+        def switched_on():
+            try:
+                bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                              GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                              None, Gio.DBusCallFlags.NONE, 2000, None)
+                return True
+            except GLib.Error as error:
+                raise Failure(f"accessibility not switched on: {error.message}")
+        poll("the accessibility bus", switched_on)
+        Atspi.init()
+        self.events: list[tuple[str, str]] = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in ("object:property-change:accessible-name", "object:property-change:accessible-description"):
+            self.listener.register(kind)
+
+    def heard(self, event) -> None:
+        # The new name or description travels with the event, as a string or
+        # as the object's (updated) own.
+        value = event.any_data if isinstance(event.any_data, str) else None
+        if value is None and event.source is not None:
+            event.source.clear_cache()
+            value = (event.source.get_name() if event.type.endswith("accessible-name")
+                     else event.source.get_description())
+        self.events.append((event.type, value or ""))
+
+    def pump(self) -> None:
+        """Takes in the events that have arrived."""
+        context = self.GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def application(self, name: str):
+        desktop = self.Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name:
+                return app
+        return None
+
+    def close(self) -> None:
+        for process in reversed(self.processes):
+            stop(process)
+
+
+def accessible_tree(node, depth: int = 0) -> list[tuple[int, str, str, str, object]]:
+    """Every object under `node`: depth, role, name, description, the object."""
+    node.clear_cache()
+    found = [(depth, node.get_role_name(), node.get_name() or "", node.get_description() or "", node)]
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            found += accessible_tree(child, depth + 1)
+    return found
+
+
+def check_accessibility(desktop: Desktop, log) -> None:
+    desktop.start_server()
+    bus = AccessibilityBus(desktop)
+    try:
+        check_accessibility_session(desktop, bus, log)
+    finally:
+        bus.close()
+
+
+def check_accessibility_session(desktop: Desktop, bus: AccessibilityBus, log) -> None:
+    desktop.start_program()
+    image = desktop.wait_for_window("^Interpolation$")
+    panel = desktop.wait_for_window("^Control Panel$")
+    wait_for_picture(desktop, image, "start", start_picture_problems)
+    app = poll("the program on the accessibility bus", lambda: bus.application("lagrange-interpolation"))
+
+    def drawing():
+        drawings = [entry for entry in accessible_tree(app) if entry[2] == "Interpolation drawing"]
+        if len(drawings) != 1:
+            raise Failure(f"{len(drawings)} objects named 'Interpolation drawing'")
+        return drawings[0]
+
+    def tree_problems() -> list[str]:
+        tree = accessible_tree(app)
+        problems = []
+        for caption in ("Draw", "Clear", "Exit"):
+            if not any(role == "push button" and name == caption for _, role, name, _, _ in tree):
+                problems.append(f"no push button named {caption}")
+        _, role, _, description, _ = drawing()
+        if role != "image":
+            problems.append(f"the drawing's role is {role}")
+        if not description.startswith("No points. x from \u22125 to 5"):
+            problems.append(f"the drawing's description is {description!r}")
+        return problems
+    poll("the accessibility tree", lambda: not tree_problems() or expect(False, "; ".join(tree_problems())))
+    log("the tree holds the three push buttons and the drawing, an image, with their names and its description")
+
+    def status_of(entry) -> str:
+        node = entry[4]
+        names = [node.get_child_at_index(i).get_name() for i in range(node.get_child_count())
+                 if node.get_child_at_index(i).get_role_name() == "status bar"]
+        return names[0] if names else ""
+
+    def heard(description_start: str, sentence: str):
+        def attempt():
+            bus.pump()
+            entry = drawing()
+            problems = []
+            if not entry[3].startswith(description_start):
+                problems.append(f"description {entry[3][:80]!r}")
+            if status_of(entry) != sentence:
+                problems.append(f"status line {status_of(entry)!r}")
+            if ("object:property-change:accessible-name", sentence) not in bus.events:
+                problems.append(f"no name-change event with {sentence!r} among {bus.events[-3:]}")
+            if problems:
+                raise Failure("; ".join(problems))
+            return True
+        poll(f"what a screen reader hears: {sentence!r}", attempt)
+
+    # From the keyboard alone: F6 to the drawing, one step right, Space.
+    desktop.key_on(panel, "F6")
+    poll("the drawing to take the focus", lambda: desktop.run("xdotool", "getwindowfocus").strip() == image)
+    desktop.run("xdotool", "key", "Right")
+    heard("No points", "x 0.02, y 0.00")
+    desktop.run("xdotool", "key", "space")
+    heard("1 point, no curve, last point x 0.02, y 0.00. ", "Point 1 at x 0.02, y 0.00")
+    log("a cursor step and a press from the keyboard are told, the press in the drawing's description too")
+
+    desktop.run("xdotool", "key", "shift+F6")
+    poll("the panel to take the focus", lambda: desktop.run("xdotool", "getwindowfocus").strip() == panel)
+    desktop.run("xdotool", "key", "Tab", "space")  # from Clear to Draw
+    heard("1 point, curve drawn, last point x 0.02, y 0.00. ", "Curve drawn through 1 point")
+    desktop.run("xdotool", "key", "shift+Tab", "space")
+    heard("No points. ", "Drawing cleared")
+    log("Draw and Clear are told")
+
+    desktop.run("xdotool", "key", "ctrl+q")
+    try:
+        code = desktop.app.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program still runs {WAIT:.0f} s after Ctrl+Q")
+    expect(code == 0, f"exit code {code} after Ctrl+Q")
+
+
 # --------------------------------------------------------------------------- a display that is not there
 
 
@@ -1139,7 +1433,9 @@ def main() -> int:
     parser.add_argument("--program", required=True, help="the built lagrange-interpolation binary")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
     parser.add_argument("--curve-pixels", help="the built e2e_curve_pixels helper (cut-short-curve)")
-    parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "unreachable-display",
+    parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "keyboard-points",
+                                             "accessibility",
+                                             "unreachable-display",
                                              "cut-short-curve", "minimise-focus", "scaled"])
     args = parser.parse_args()
 
@@ -1191,6 +1487,8 @@ def main() -> int:
     scenarios = {
         "session": lambda: check_session(desktop, log),
         "keyboard": lambda: check_keyboard(desktop, log),
+        "keyboard-points": lambda: check_keyboard_points(desktop, log),
+        "accessibility": lambda: check_accessibility(desktop, log),
         "cut-short-curve": lambda: check_cut_short_curve(desktop, args.curve_pixels, log),
         "minimise-focus": lambda: check_minimise_focus(desktop, log),
     }

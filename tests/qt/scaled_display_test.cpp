@@ -152,6 +152,54 @@ private slots:
         QCOMPARE(dialogs.Count(), 0);
     }
 
+    // The keyboard cursor at any scale: a white ring and a black ring, each as
+    // thick as a whole block (one device pixel at 1.5), around every device
+    // pixel of its image pixel's block, which itself still shows the image.
+    // It is painted over the picture, never into the bitmap, and goes with
+    // the focus.
+    void keyboardCursorFramesTheWholeBlock() {
+        TControl_Panel& panel = program_.Start();
+        TDraw2D& draw = *panel.Draw2D;
+        QVERIFY(QTest::qWaitForWindowExposed(&draw));
+        QTRY_VERIFY(wintest::ScreenMismatch(draw).isEmpty());
+        const std::vector<std::uint8_t> before = wintest::ImageBytes(panel.Drawing());
+
+        draw.Image1->TakeFocusByKey();
+        QTRY_VERIFY(draw.Image1->hasFocus());
+        QTest::keyClick(draw.windowHandle(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(draw.windowHandle(), Qt::Key_Up);
+        const QPoint pixel(260, 249);
+        QCOMPARE(panel.Program().CursorAt(), (lagrange::PixelPoint{pixel.x(), pixel.y()}));
+
+        const int ring = std::max(1, static_cast<int>(std::floor(Scale())));
+        const QList<int> columns = Block(pixel.x());
+        const QList<int> rows = Block(pixel.y());
+        const QPoint origin = draw.Image1->mapTo(&draw, QPoint(0, 0)) * Scale();
+        const lagrange::PaletteImage& image = panel.Drawing().Image();
+        QTRY_COMPARE(wintest::ShownPicture(draw).pixel(origin + QPoint(columns.first() - 1, rows.first())),
+                     qRgb(255, 255, 255));
+        const QImage shown = wintest::ShownPicture(draw);
+        for (int dy = rows.first() - 3 * ring; dy <= rows.last() + 3 * ring; ++dy) {
+            for (int dx = columns.first() - 3 * ring; dx <= columns.last() + 3 * ring; ++dx) {
+                const int away = std::max({columns.first() - dx, dx - columns.last(), rows.first() - dy,
+                                           dy - rows.last(), 0});
+                const int x = wintest::ShownImagePixel(dx, Scale(), image.Width());
+                const int y = wintest::ShownImagePixel(dy, Scale(), image.Height());
+                const lagrange::Rgb colour = image.Palette()[image.Pixel(x, y)];
+                QRgb want = qRgb(colour.r, colour.g, colour.b);
+                if (away >= 1 && away <= ring) want = qRgb(255, 255, 255);
+                if (away > ring && away <= 2 * ring) want = qRgb(0, 0, 0);
+                QVERIFY2(shown.pixel(origin + QPoint(dx, dy)) == want,
+                         qPrintable(QStringLiteral("device pixel (%1,%2), %3 from the block").arg(dx).arg(dy).arg(away)));
+            }
+        }
+        QVERIFY(wintest::ImageBytes(panel.Drawing()) == before);
+
+        panel.activateWindow();
+        QTRY_VERIFY(!draw.Image1->hasFocus());
+        QTRY_VERIFY2(wintest::ScreenMismatch(draw).isEmpty(), qPrintable(wintest::ScreenMismatch(draw)));
+    }
+
     // Marks at odd and even pixels, each repainted on its own: at a
     // fractional scale the blocks at the edges of a repaint differ in width,
     // and the repaint must still reach every device pixel of them.
