@@ -165,7 +165,29 @@ bool Program::KeyDown(const KeyPress& press) {
         if (TakesInput()) Click(Button::Exit);
         return true;
     }
-    return false;
+    return TakesInput() && DrawingKey(press);
+}
+
+bool Program::DrawingKey(const KeyPress& press) {
+    const Modifiers& held = press.modifiers;
+    if (held.control || held.alt || held.meta) return false;
+    if (press.key == Key::F6) {
+        return shell_.MoveFocusTo(press.window == KeyWindow::Panel ? KeyWindow::Drawing : KeyWindow::Panel);
+    }
+    if (press.window != KeyWindow::Drawing) return false;
+    const int step = held.shift ? DrawingCursor::kShiftStep : DrawingCursor::kStep;
+    switch (press.key) {
+    case Key::Left: MoveCursor(-step, 0); return true;
+    case Key::Right: MoveCursor(step, 0); return true;
+    case Key::Up: MoveCursor(0, -step); return true;
+    case Key::Down: MoveCursor(0, step); return true;
+    case Key::Space:
+    case Key::Enter:
+        if (held.shift) return false;
+        PressAtCursor();
+        return true;
+    default: return false;
+    }
 }
 
 // ---------------------------------------------------------------- commands

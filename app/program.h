@@ -103,6 +103,9 @@ private:
         Shell& shell_;
     };
 
+    // F6 in either window; on the drawing the arrows (by 10 with Shift), and
+    // Space and Enter, which press at the cursor.
+    bool DrawingKey(const KeyPress& press);
     // A press at (x, y), from the mouse or the keyboard, and what a screen
     // reader hears of it.
     void PressHere(std::int32_t x, std::int32_t y);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "geometry.h"
+#include "keys.h"
 #include "message.h"
 #include "pixel_rect.h"
 
@@ -61,6 +62,11 @@ public:
     // is Program::CursorShown() and Program::CursorAt(), painted over the
     // image with app::CursorFrameAt (cursor_frame.h).
     virtual void RepaintCursor(PixelRect /*area*/) {}
+    // F6 or Shift+F6: gives the keyboard focus to that window (the drawing's
+    // image, or the panel's button that had it last), as a key does. False
+    // where it cannot, and the key is then the platform's (a closed panel
+    // stays closed).
+    virtual bool MoveFocusTo(KeyWindow /*window*/) { return false; }
 };
 
 }  // namespace lagrange::app

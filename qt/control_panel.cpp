@@ -119,6 +119,19 @@ void TControl_Panel::DescribeDrawing(std::string_view description) {
     if (Draw2D) Draw2D->Access->Describe(ToQString(description));
 }
 
+bool TControl_Panel::MoveFocusTo(app::KeyWindow window) {
+    if (window == app::KeyWindow::Drawing) {
+        if (!Draw2D || !Draw2D->isVisible()) return false;
+        Draw2D->Image1->TakeFocusByKey();
+        return true;
+    }
+    // The panel's focused button stays as it was; a closed panel stays closed.
+    if (!isVisible()) return false;
+    raise();
+    activateWindow();
+    return true;
+}
+
 void TControl_Panel::RepaintCursor(PixelRect area) {
     if (Draw2D) Draw2D->Image1->UpdateImageArea(QRect(area.left, area.top, area.Width(), area.Height()));
 }

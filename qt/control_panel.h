@@ -43,6 +43,7 @@ public:
     void Announce(std::string_view sentence) override;
     void DescribeDrawing(std::string_view description) override;
     void RepaintCursor(PixelRect area) override;
+    bool MoveFocusTo(app::KeyWindow window) override;
 
 private:
     QPushButton* ButtonFor(app::Button button) const;

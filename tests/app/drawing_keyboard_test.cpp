@@ -242,6 +242,85 @@ TEST(DrawingKeyboard, FrameAreaAtTheCornersStaysInTheImage) {
     EXPECT_EQ(s.shell.cursorRepaints.back(), (PixelRect{497, 497, 500, 500}));
 }
 
+// ---------------------------------------------------------------- keys
+
+struct KeyCase {
+    const char* name;
+    app::KeyWindow window;
+    app::Key key;
+    app::Modifiers held;
+    bool taken;
+    PixelPoint cursor;  // where the cursor is after it, from the centre
+    int points;
+    std::vector<app::KeyWindow> focusMoves;
+    bool focusCanMove = true;
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.name; }
+
+class Keys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, AreTheProgramsOnlyWhereTheyMeanSomething) {
+    Started s;
+    s.shell.focusCanMove = GetParam().focusCanMove;
+    const bool taken = s.program.KeyDown({GetParam().key, GetParam().held, GetParam().window});
+    EXPECT_EQ(taken, GetParam().taken);
+    EXPECT_EQ(s.program.CursorAt(), GetParam().cursor);
+    EXPECT_EQ(s.program.Drawing().PointCount, GetParam().points);
+    EXPECT_EQ(s.shell.focusMoves, GetParam().focusMoves);
+}
+
+constexpr app::Modifiers kNone{};
+constexpr app::Modifiers kShift{false, true, false, false};
+constexpr app::Modifiers kControl{true, false, false, false};
+constexpr app::Modifiers kAlt{false, false, true, false};
+constexpr app::Modifiers kMeta{false, false, false, true};
+constexpr PixelPoint kCentre{250, 250};
+using app::Key;
+using app::KeyWindow;
+
+INSTANTIATE_TEST_SUITE_P(
+    OnEitherWindow, Keys,
+    ::testing::Values(
+        KeyCase{"Left", KeyWindow::Drawing, Key::Left, kNone, true, {249, 250}, 0, {}},
+        KeyCase{"ShiftRight", KeyWindow::Drawing, Key::Right, kShift, true, {260, 250}, 0, {}},
+        KeyCase{"Up", KeyWindow::Drawing, Key::Up, kNone, true, {250, 249}, 0, {}},
+        KeyCase{"ShiftDown", KeyWindow::Drawing, Key::Down, kShift, true, {250, 260}, 0, {}},
+        KeyCase{"Space", KeyWindow::Drawing, Key::Space, kNone, true, kCentre, 1, {}},
+        KeyCase{"Enter", KeyWindow::Drawing, Key::Enter, kNone, true, kCentre, 1, {}},
+        KeyCase{"ShiftSpace", KeyWindow::Drawing, Key::Space, kShift, false, kCentre, 0, {}},
+        KeyCase{"ControlLeft", KeyWindow::Drawing, Key::Left, kControl, false, kCentre, 0, {}},
+        KeyCase{"AltDown", KeyWindow::Drawing, Key::Down, kAlt, false, kCentre, 0, {}},
+        KeyCase{"MetaSpace", KeyWindow::Drawing, Key::Space, kMeta, false, kCentre, 0, {}},
+        KeyCase{"TabOnTheDrawing", KeyWindow::Drawing, Key::Tab, kNone, false, kCentre, 0, {}},
+        KeyCase{"EscapeOnTheDrawing", KeyWindow::Drawing, Key::Escape, kNone, false, kCentre, 0, {}},
+        KeyCase{"LeftOnThePanel", KeyWindow::Panel, Key::Left, kNone, false, kCentre, 0, {}},
+        KeyCase{"SpaceOnThePanel", KeyWindow::Panel, Key::Space, kNone, false, kCentre, 0, {}},
+        KeyCase{"EnterOnThePanel", KeyWindow::Panel, Key::Enter, kNone, false, kCentre, 0, {}},
+        KeyCase{"F6OnThePanel", KeyWindow::Panel, Key::F6, kNone, true, kCentre, 0, {KeyWindow::Drawing}},
+        KeyCase{"ShiftF6OnThePanel", KeyWindow::Panel, Key::F6, kShift, true, kCentre, 0, {KeyWindow::Drawing}},
+        KeyCase{"F6OnTheDrawing", KeyWindow::Drawing, Key::F6, kNone, true, kCentre, 0, {KeyWindow::Panel}},
+        KeyCase{"ShiftF6OnTheDrawing", KeyWindow::Drawing, Key::F6, kShift, true, kCentre, 0, {KeyWindow::Panel}},
+        KeyCase{"ControlF6", KeyWindow::Drawing, Key::F6, kControl, false, kCentre, 0, {}},
+        KeyCase{"F6WithThePanelClosed", KeyWindow::Drawing, Key::F6, kNone, false, kCentre, 0, {}, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+
+// A message the page cannot block on is open: the drawing's keys do nothing.
+TEST(DrawingKeyboard, KeysCountNotWhileAMessageIsOpen) {
+    Started s;
+    s.shell.messagesBlock = false;
+    s.program.Click(Button::Draw);
+    ASSERT_EQ(s.shell.messages.size(), 1u);
+    EXPECT_FALSE(s.program.KeyDown({Key::Space, kNone, KeyWindow::Drawing}));
+    EXPECT_FALSE(s.program.KeyDown({Key::Left, kNone, KeyWindow::Drawing}));
+    EXPECT_FALSE(s.program.KeyDown({Key::F6, kNone, KeyWindow::Panel}));
+    EXPECT_EQ(s.program.Drawing().PointCount, 0);
+    EXPECT_EQ(s.program.CursorAt(), kCentre);
+    s.program.MessageClosed();
+    EXPECT_TRUE(s.program.KeyDown({Key::Space, kNone, KeyWindow::Drawing}));
+    EXPECT_EQ(s.program.Drawing().PointCount, 1);
+}
+
 // ---------------------------------------------------------------- what a screen reader hears
 
 struct Scene {

@@ -20,6 +20,9 @@ public:
     std::vector<std::string> announcements;
     std::vector<std::string> descriptions;
     std::vector<PixelRect> cursorRepaints;
+    // Where F6 moved the focus; whether it can (false: the panel is closed).
+    std::vector<app::KeyWindow> focusMoves;
+    bool focusCanMove = true;
     // False: messages stay open after ShowMessage returns, as in a web page,
     // until the test closes them (Program::MessageClosed).
     bool messagesBlock = true;
@@ -47,6 +50,10 @@ public:
     void Announce(std::string_view sentence) override { announcements.emplace_back(sentence); }
     void DescribeDrawing(std::string_view description) override { descriptions.emplace_back(description); }
     void RepaintCursor(PixelRect area) override { cursorRepaints.push_back(area); }
+    bool MoveFocusTo(app::KeyWindow window) override {
+        if (focusCanMove) focusMoves.push_back(window);
+        return focusCanMove;
+    }
 
     void Forget() {
         calls.clear();
@@ -55,6 +62,7 @@ public:
         announcements.clear();
         descriptions.clear();
         cursorRepaints.clear();
+        focusMoves.clear();
     }
 };
 
