@@ -15,6 +15,7 @@
   const messages = [];          // messages waiting behind the one shown
   let focusBeforeMessage = null;
   const buttons = new Map();    // app::Button value -> <button>
+  const kFirstFocusButton = 1;  // app::Button::Clear
 
   // ------------------------------------------------------------------ the image
 
@@ -143,6 +144,7 @@
       imageContext.imageSmoothingEnabled = false;
       imageContext.drawImage(source, 0, 0, imageWidth, imageHeight, 0, 0, image.width, image.height);
     }
+    fitCursorLayer();
   }
 
   // A new ratio (browser zoom, another screen) or window size: lay out again.
@@ -199,6 +201,63 @@
     if (event.button >= 0 && bit !== undefined && (event.buttons & bit) !== 0) press(event);
   });
   image.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // ------------------------------------------------------------------ the keyboard on the image
+
+  // The image is in the tab order after the panel's buttons. While it has the
+  // focus, the arrow keys move the program's cursor (by 10 with Shift) and
+  // Space or Enter press at it; the cursor's frame is drawn on a layer of its
+  // own over the image, in the same device pixels.
+  const cursorLayer = $('cursor-layer');
+  const cursorContext = cursorLayer.getContext('2d');
+  let cursorRects = [];
+  let focusByKey = false;       // F6 is bringing the focus to the image
+  let lastPanelFocus = null;    // the panel's button F6 goes back to
+
+  function fitCursorLayer() {
+    cursorLayer.width = image.width;
+    cursorLayer.height = image.height;
+    cursorLayer.style.width = image.style.width;
+    cursorLayer.style.height = image.style.height;
+    if (program !== null) program._lagrange_paint_cursor();
+  }
+
+  function paintCursor() {
+    cursorContext.clearRect(0, 0, cursorLayer.width, cursorLayer.height);
+    for (let i = 0; i + 4 < cursorRects.length; i += 5) {
+      cursorContext.fillStyle = cursorRects[i + 4] ? '#000' : '#fff';
+      cursorContext.fillRect(cursorRects[i], cursorRects[i + 1], cursorRects[i + 2], cursorRects[i + 3]);
+    }
+  }
+
+  image.addEventListener('focus', () => {
+    const byKeyboard = focusByKey || image.matches(':focus-visible');
+    focusByKey = false;
+    if (program !== null) program._lagrange_drawing_focus(1, byKeyboard ? 1 : 0);
+  });
+  image.addEventListener('blur', () => {
+    if (program !== null) program._lagrange_drawing_focus(0, 0);
+  });
+
+  panel.addEventListener('focusin', (event) => {
+    if (event.target instanceof HTMLButtonElement) lastPanelFocus = event.target;
+  });
+
+  // F6 and Shift+F6, which the program hands back: the focus to the image, as
+  // a key brings it, or to the panel's button that had it last.
+  function focusWindow(window) {
+    if (window === kKeyWindows.drawing) {
+      if (drawing.hidden) return false;
+      focusByKey = true;
+      image.focus();
+      focusByKey = false;
+      return true;
+    }
+    const button = lastPanelFocus ?? buttons.get(kFirstFocusButton);
+    if (panel.hidden || !button) return false;
+    button.focus();
+    return true;
+  }
 
   // ------------------------------------------------------------------ label text
 
@@ -297,9 +356,11 @@
   // ------------------------------------------------------------------ keys
 
   // Every key goes to the program first (Ctrl+Q does what Exit does,
-  // wherever the focus is); one it takes goes no further. Letters go as the
-  // character typed and the key's place (event.code), so that the program can
-  // tell Ctrl+Q on a Russian or Greek layout too.
+  // wherever the focus is; F6 goes between the panel and the image; on the
+  // image the arrows move the cursor and Space or Enter press at it); one it
+  // takes goes no further. Letters go as the character typed and the key's
+  // place (event.code), so that the program can tell Ctrl+Q on a Russian or
+  // Greek layout too.
   const kNamedKeys = {  // app::Key values
     Tab: 2, Enter: 3, ' ': 4, Escape: 5, ArrowLeft: 6, ArrowRight: 7, ArrowUp: 8, ArrowDown: 9, F6: 10,
   };
@@ -358,6 +419,18 @@
     },
     focusButton(which) {
       buttons.get(which)?.focus();
+    },
+    cursorFrame(rects) {
+      cursorRects = rects;
+      paintCursor();
+    },
+    imageScale: () => scale,
+    focusWindow: (window) => (focusWindow(window) ? 1 : 0),
+    announce(sentence) {
+      $('announcement').textContent = sentence;
+    },
+    describeDrawing(description) {
+      $('image-description').textContent = description;
     },
     drawingFrame(left, top, width, height, name, description) {
       drawingFrame = { left, top, width, height };

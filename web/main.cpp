@@ -81,6 +81,17 @@ EMSCRIPTEN_KEEPALIVE void lagrange_message_closed() {
     Shell().Program().MessageClosed();
 }
 
+// The drawing got (1) or lost (0) the keyboard focus; byKeyboard when a key
+// brought it there (Tab, F6), not a press.
+EMSCRIPTEN_KEEPALIVE void lagrange_drawing_focus(int focused, int byKeyboard) {
+    Shell().Program().DrawingFocusChanged(focused != 0, byKeyboard != 0);
+}
+
+// The image's scale changed: the cursor's frame again.
+EMSCRIPTEN_KEEPALIVE void lagrange_paint_cursor() {
+    Shell().PaintCursor();
+}
+
 // The next paint after page_paint_soon: the whole image.
 EMSCRIPTEN_KEEPALIVE void lagrange_paint_image() {
     Shell().PaintImage();

@@ -35,6 +35,18 @@ EM_JS(void, page_paint, (const std::uint8_t* rgba, int left, int top, int width,
 
 EM_JS(void, page_paint_soon, (), { Module.page.paintSoon(); });
 
+EM_JS(void, page_cursor_frame, (const int* rects, int count),
+      { Module.page.cursorFrame(Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + count * 5))); });
+
+EM_JS(int, page_image_scale, (), { return Module.page.imageScale(); });
+
+EM_JS(int, page_focus_window, (int window), { return Module.page.focusWindow(window); });
+
+EM_JS(void, page_announce, (const char* sentence), { Module.page.announce(UTF8ToString(sentence)); });
+
+EM_JS(void, page_describe_drawing, (const char* description),
+      { Module.page.describeDrawing(UTF8ToString(description)); });
+
 EM_JS(void, page_show_message, (const char* caption, const char* text),
       { Module.page.showMessage(UTF8ToString(caption), UTF8ToString(text)); });
 

@@ -29,6 +29,20 @@ void page_paint(const std::uint8_t* rgba, int left, int top, int width, int heig
 // Asks for lagrange_paint_image() at the next animation frame.
 void page_paint_soon();
 
+// The keyboard cursor's frame over the image: `count` rectangles of device
+// pixels, five numbers each (left, top, width, height, 1 for the dark ring
+// and 0 for the light one); none when it is not shown.
+void page_cursor_frame(const int* rects, int count);
+// Device pixels per image pixel on the page now.
+int page_image_scale();
+// F6: the keyboard focus to the image (window 1) or the panel (0); 0 when
+// that window is not there.
+int page_focus_window(int window);
+// Tells screen readers this sentence (a polite live region).
+void page_announce(const char* sentence);
+// The drawing's accessible description.
+void page_describe_drawing(const char* description);
+
 // Opens the modal message; returns at once, the page keeps it open and calls
 // lagrange_message_closed once the user has closed it.
 void page_show_message(const char* caption, const char* text);

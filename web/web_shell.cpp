@@ -4,6 +4,7 @@
 #include <string>
 
 #include "canvas_text_rasterizer.h"
+#include "cursor_frame.h"
 #include "layout.h"
 #include "page_calls.h"
 
@@ -34,7 +35,7 @@ void WebShell::Start() {
                     app::kPanelTextFontPixels);
     const app::Place& drawing = app::kDrawingFrame;
     page_drawing_frame(drawing.left, drawing.top, drawing.width, drawing.height, Text(app::kDrawingName).c_str(),
-                       Text(app::kDrawingDescription).c_str());
+                       program_.DrawingDescription().c_str());
 
     program_.Start();
     if (!ended_) page_focus_button(static_cast<int>(app::kFirstFocus));
@@ -84,6 +85,41 @@ void WebShell::RepaintSoon() {
 
 void WebShell::ShowMessage(const app::Message& message) {
     page_show_message(message.caption.c_str(), message.text.c_str());
+}
+
+void WebShell::Announce(std::string_view sentence) {
+    page_announce(Text(sentence).c_str());
+}
+
+void WebShell::DescribeDrawing(std::string_view description) {
+    page_describe_drawing(Text(description).c_str());
+}
+
+// The page keeps the frame on a layer of its own above the image: the whole
+// frame is drawn anew whatever part moved.
+void WebShell::RepaintCursor(PixelRect /*area*/) {
+    PaintCursor();
+}
+
+bool WebShell::MoveFocusTo(app::KeyWindow window) {
+    return page_focus_window(window == app::KeyWindow::Drawing ? 1 : 0) != 0;
+}
+
+void WebShell::PaintCursor() {
+    std::vector<int> rects;
+    if (program_.CursorShown()) {
+        const PaletteImage& image = program_.Drawing().Image();
+        const app::CursorFrame frame = app::CursorFrameAt(program_.CursorAt(), page_image_scale(), image.Width(),
+                                                          image.Height());
+        const auto add = [&rects](const auto& strips, int dark) {
+            for (const PixelRect& strip : strips) {
+                if (!strip.Empty()) rects.insert(rects.end(), {strip.left, strip.top, strip.Width(), strip.Height(), dark});
+            }
+        };
+        add(frame.light, 0);
+        add(frame.dark, 1);
+    }
+    page_cursor_frame(rects.data(), static_cast<int>(rects.size() / 5));
 }
 
 void WebShell::EndProgram(int exitCode) {

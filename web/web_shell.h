@@ -33,6 +33,9 @@ public:
     app::Program& Program() { return program_; }
     // The whole image to the screen: the next paint after RepaintSoon.
     void PaintImage();
+    // The keyboard cursor's frame as it is now, over the image (after the
+    // scale changed, too).
+    void PaintCursor();
 
     // --- app::Shell ---
     void CreateDrawingWindow(int width, int height) override;
@@ -43,6 +46,10 @@ public:
     void ShowMessage(const app::Message& message) override;
     bool MessagesBlock() const override { return false; }
     void EndProgram(int exitCode) override;
+    void Announce(std::string_view sentence) override;
+    void DescribeDrawing(std::string_view description) override;
+    void RepaintCursor(PixelRect area) override;
+    bool MoveFocusTo(app::KeyWindow window) override;
 
 private:
     app::Program program_;

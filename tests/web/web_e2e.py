@@ -6,7 +6,7 @@ Xvfb), all from Debian's packages, the canvas read back and held against the
 core's own picture.
 
     web_e2e.py --site DIR --core-picture core_picture.js
-               [--browser chromium firefox webkit] [--only NAME ...]
+               [--browser chromium firefox webkit] [--axe axe.min.js] [--only NAME ...]
 
 The core's picture comes from tests/web/core_picture.cpp (WebAssembly, under
 node), given the label glyphs the page rendered, so the whole image must match,
@@ -53,6 +53,9 @@ WAVE = [(60, 300), (150, 180), (250, 260), (330, 330), (420, 200)]
 CROWDED = [(20, 250), (28, 200), (36, 260), (44, 230), (52, 250), (60, 240)]
 # Two presses in one column: Draw divides by zero at once.
 SAME_COLUMN = [(200, 150), (200, 350)]
+# Entered from the keyboard: a parabola.
+KEYBOARD_POINTS = [(100, 300), (250, 150), (400, 300)]
+MINUS = "\u2212"
 
 
 class Failure(Exception):
@@ -679,6 +682,113 @@ CORNER_PRESSES = [(101, 203), (250, 250), (333, 77), (498, 1), (0, 499), (499, 0
 
 
 
+# --------------------------------------------------------------------------- the keyboard and screen readers
+
+def two_decimals(value):
+    """A world coordinate as the program says it: two decimals, a true minus."""
+    hundredths = int(abs(value) * 100 + 0.5)
+    text = f"{hundredths // 100}.{hundredths % 100:02d}"
+    return MINUS + text if value < 0 and hundredths else text
+
+
+def said_position(x, y):
+    """Image pixel (x, y) in world coordinates, as the program says it."""
+    return f"x {two_decimals(-5 + x * 10 / SIZE)}, y {two_decimals(6 - y * 12 / SIZE)}"
+
+
+def chromium_keys(browser: Chromium, *keys, shift=False):
+    """Keys typed into the focused element, with Shift held or not."""
+    chain = ActionChains(browser.driver)
+    if shift:
+        chain.key_down(Keys.SHIFT)
+    chain.send_keys(*keys)
+    if shift:
+        chain.key_up(Keys.SHIFT)
+    chain.perform()
+
+
+def arrow_keys(browser: Chromium, start, target):
+    """Takes the cursor from `start` to `target` as a person would: tens with
+    Shift, then single steps."""
+    for distance, (back, forth) in ((target[0] - start[0], (Keys.ARROW_LEFT, Keys.ARROW_RIGHT)),
+                                    (target[1] - start[1], (Keys.ARROW_UP, Keys.ARROW_DOWN))):
+        key = forth if distance > 0 else back
+        if abs(distance) >= 10:
+            chromium_keys(browser, key * (abs(distance) // 10), shift=True)
+        if abs(distance) % 10:
+            chromium_keys(browser, key * (abs(distance) % 10))
+
+
+def announcement(browser: Browser):
+    return browser.js("return document.getElementById('announcement').textContent")
+
+
+def cursor_layer_problems(browser: Browser, at):
+    """What is wrong with the cursor's frame around image pixel `at` on its
+    layer: a white ring and a black ring, each a block thick, around the
+    block, which stays clear; with `at` None, a layer with nothing on it."""
+    return browser.js("""
+        const layer = document.getElementById('cursor-layer');
+        const image = document.getElementById('image');
+        const at = arguments[0];
+        if (layer.width !== image.width || layer.height !== image.height) return ['layer size differs from the image'];
+        const k = image.width / 500;
+        const rgba = layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data;
+        const problems = [];
+        if (at === null) {
+          let painted = 0;
+          for (let i = 3; i < rgba.length; i += 4) if (rgba[i] !== 0) ++painted;
+          return painted ? [`${painted} device pixels of a frame still shown`] : [];
+        }
+        const look = (dx, dy, want) => {
+          const x = at[0] * k + dx, y = at[1] * k + dy;
+          const p = (y * layer.width + x) * 4;
+          const seen = [rgba[p], rgba[p + 1], rgba[p + 2], rgba[p + 3]].join(',');
+          if (seen !== want) problems.push(`device pixel (${x},${y}) is ${seen}, not ${want}`);
+        };
+        const white = '255,255,255,255', black = '0,0,0,255', clear = '0,0,0,0';
+        for (let d = 0; d < k; ++d) {
+          look(d, d, clear);
+          look(-1 - d, 0, white); look(k + d, k - 1, white); look(0, -1 - d, white); look(k - 1, k + d, white);
+          look(-k - 1 - d, 0, black); look(2 * k + d, 0, black); look(0, -k - 1 - d, black); look(0, 2 * k + d, black);
+        }
+        return problems.slice(0, 4);""", list(at) if at is not None else None)
+
+
+def live_region_holds(browser: Chromium, sentence):
+    """Whether Chromium's accessibility tree has the sentence in a polite live
+    region, as a screen reader is handed it."""
+    browser.cdp("Accessibility.enable")
+    nodes = {node["nodeId"]: node for node in browser.cdp("Accessibility.getFullAXTree")["nodes"]}
+
+    def texts(node):
+        if node.get("ignored"):
+            return []
+        found = [node.get("name", {}).get("value")] if node.get("role", {}).get("value") == "StaticText" else []
+        for child in node.get("childIds", []):
+            if child in nodes:
+                found += texts(nodes[child])
+        return found
+    for node in nodes.values():
+        properties = {p["name"]: p.get("value", {}).get("value") for p in node.get("properties", [])}
+        if properties.get("live") == "polite" and sentence in texts(node):
+            return True
+    return False
+
+
+def run_axe(ctx, browser: Chromium, what):
+    """axe-core's verdict on the page as it is now: no violation."""
+    expect(ctx.axe is not None, "no axe-core given (--axe)")
+    browser.js(ctx.axe.read_text())
+    violations = browser.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document).then((result) => done(result.violations.map(
+            (v) => [v.id, v.impact, v.nodes.map((n) => n.target.join(' ')).slice(0, 3)])),
+          (error) => done([['axe failed', String(error), []]]));""")
+    expect(not violations, f"axe-core on {what}: {violations}")
+    ctx.log(f"axe-core finds no violation on {what}")
+
+
 # --------------------------------------------------------------------------- the checks
 
 def check_start_picture(ctx):
@@ -703,7 +813,7 @@ def check_start_picture(ctx):
     expect(size == [500, 500], f"image shown {size} CSS pixels at devicePixelRatio 1")
     name = browser.js("const c = document.getElementById('image'); return [c.getAttribute('role'),"
                       " c.getAttribute('aria-label'), document.getElementById('image-description').textContent]")
-    expect(name[0] == "img" and name[1] == "Interpolation drawing" and name[2].startswith("x from \u22125 to 5"),
+    expect(name[0] == "img" and name[1] == "Interpolation drawing" and name[2].startswith("No points. x from \u22125 to 5"),
            f"accessible name {name}")
     first = browser.first_picture_ms()
     reloads = []
@@ -858,6 +968,67 @@ def check_ctrl_q_on_other_layouts(ctx):
             browser.wait("Tab after the key", lambda: browser.focused() == "Draw")
             expect(not ended(), f"Ctrl+{key} ({layout}) ended the program")
         ctx.log(f"Ctrl+{key} ({layout}) {'ends' if ends else 'does not end'} the program")
+
+
+def check_keyboard_points(ctx):
+    browser = ctx.browser()
+    browser.open(ctx.server.url)
+    labels = browser.labels()
+    expect(browser.focused() == "Clear", f"first focus on {browser.focused()!r}")
+    expect(cursor_layer_problems(browser, None) == [], "a cursor before the image has the focus")
+
+    # F6 takes the focus to the image; its cursor shows at the centre.
+    chromium_keys(browser, Keys.F6)
+    expect(browser.js("return document.activeElement.id") == "image", "F6 does not focus the image")
+    at = (SIZE // 2, SIZE // 2)
+    browser.wait("the cursor at the centre", lambda: cursor_layer_problems(browser, at) == [])
+    for number, point in enumerate(KEYBOARD_POINTS, 1):
+        arrow_keys(browser, at, point)
+        at = point
+        browser.wait(f"the cursor on {point}", lambda: announcement(browser) == said_position(*point))
+        expect(cursor_layer_problems(browser, at) == [], f"cursor frame: {cursor_layer_problems(browser, at)}")
+        browser.key("Space")
+        sentence = f"Point {number} at {said_position(*point)}"
+        browser.wait(f"'{sentence}' in the live region", lambda: announcement(browser) == sentence)
+    _, wanted = ctx.core.picture(labels, KEYBOARD_POINTS)
+    wait_for_picture(browser, wanted, "three points from the keyboard")
+    expect(live_region_holds(browser, sentence), f"no polite live region says {sentence!r} in the accessibility tree")
+    description = browser.js("return document.getElementById('image-description').textContent")
+    expect(description.startswith(f"3 points, no curve, last point {said_position(*at)}. "),
+           f"the image's description: {description!r}")
+    ctx.log("three points from the arrows and Space: the mouse's picture, each told in the live region")
+
+    # Back to the panel with F6, Tab to Draw, Space.
+    chromium_keys(browser, Keys.F6)
+    expect(browser.focused() == "Clear", f"F6 from the image goes to {browser.focused()!r}")
+    expect(cursor_layer_problems(browser, None) == [], "the cursor stays after the focus left")
+    browser.key("Tab")
+    expect(browser.focused() == "Draw", f"Tab goes to {browser.focused()!r}")
+    browser.key("Space")
+    _, wanted = ctx.core.picture(labels, KEYBOARD_POINTS, draw=True)
+    wait_for_picture(browser, wanted, "the curve drawn from the keyboard")
+    browser.wait("the curve told", lambda: announcement(browser) == "Curve drawn through 3 points")
+    browser.key("Shift+Tab")
+    browser.key("Space")
+    _, start = ctx.core.picture(labels)
+    wait_for_picture(browser, start, "cleared from the keyboard")
+    browser.wait("the clearing told", lambda: announcement(browser) == "Drawing cleared")
+    browser.key("Ctrl+Q")
+    browser.wait("the ended page", lambda: browser.js("return !document.getElementById('ended').hidden"))
+    ctx.log("F6, Tab to Draw and Space draw the curve, Shift+Tab and Space clear, Ctrl+Q ends")
+
+
+def check_axe(ctx):
+    browser = ctx.browser()
+    browser.open(ctx.server.url)
+    run_axe(ctx, browser, "the start page")
+    browser.click_button("Draw")
+    expect_message(browser, "Error", "Set Points by Mouse!")
+    run_axe(ctx, browser, "the page with a message open")
+    close_message(browser, "OK")
+    browser.click_button("Exit")
+    browser.wait("the ended page", lambda: browser.js("return !document.getElementById('ended').hidden"))
+    run_axe(ctx, browser, "the ended page")
 
 
 def check_exit(ctx):
@@ -1205,6 +1376,8 @@ CHECKS = {
     "cut-short-curve": check_cut_short_curve,
     "keyboard": check_keyboard,
     "ctrl-q-layouts": check_ctrl_q_on_other_layouts,
+    "keyboard-points": check_keyboard_points,
+    "axe": check_axe,
     "exit": check_exit,
     "scaled": check_scaled,
     "small-screens": check_small_screens,
@@ -1215,20 +1388,22 @@ CHECKS = {
     "first-picture": check_first_picture,
 }
 # What needs the DevTools protocol (device emulation, screenshots of a clip,
-# installability, processor throttling) runs in Chromium only; the rest in
-# every engine, each in one browser.
-CHROMIUM_ONLY = {"scaled", "installable", "first-picture", "ctrl-q-layouts"}
+# installability, processor throttling, the accessibility tree) or selenium
+# (axe-core's asynchronous run, arrow keys and F6) runs in Chromium only; the
+# rest in every engine, each in one browser.
+CHROMIUM_ONLY = {"scaled", "installable", "first-picture", "ctrl-q-layouts", "keyboard-points", "axe"}
 # Firefox can be given a screen's size and ratio (WebDriver BiDi); WebKitWebDriver cannot.
 NOT_IN_WEBKIT = {"small-screens"}
 ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 
 class Context:
-    def __init__(self, engine, server, core, log):
+    def __init__(self, engine, server, core, log, axe=None):
         self.engine = engine
         self.server = server
         self.core = core
         self.log = log
+        self.axe = axe
         self.browsers = []
         self.shared = None
 
@@ -1263,6 +1438,7 @@ def main():
     parser.add_argument("--site", required=True, type=Path)
     parser.add_argument("--core-picture", required=True, type=Path)
     parser.add_argument("--browser", nargs="*", choices=sorted(ENGINES), default=["chromium"])
+    parser.add_argument("--axe", type=Path, help="axe-core's axe.min.js (npm package axe-core)")
     parser.add_argument("--only", nargs="*", choices=sorted(CHECKS))
     args = parser.parse_args()
     expect((args.site / "index.html").is_file(), f"no site in {args.site}")
@@ -1278,7 +1454,7 @@ def main():
         try:
             for engine in args.browser:
                 started_engine = time.monotonic()
-                ctx = Context(engine, server, core, lambda text: print(f"   {text}", flush=True))
+                ctx = Context(engine, server, core, lambda text: print(f"   {text}", flush=True), args.axe)
                 try:
                     for name in args.only or CHECKS:
                         if (engine != "chromium" and name in CHROMIUM_ONLY) or (engine == "webkit" and name in NOT_IN_WEBKIT):
