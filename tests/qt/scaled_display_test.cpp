@@ -153,8 +153,8 @@ private slots:
     }
 
     // The keyboard cursor at any scale: a white ring and a black ring, each as
-    // thick as a whole block (one device pixel at 1.5), around every device
-    // pixel of its image pixel's block, which itself still shows the image.
+    // thick as a whole block, around every device pixel of its image pixel's
+    // block, which itself still shows the image.
     // It is painted over the picture, never into the bitmap, and goes with
     // the focus.
     void keyboardCursorFramesTheWholeBlock() {
@@ -171,7 +171,7 @@ private slots:
         const QPoint pixel(260, 249);
         QCOMPARE(panel.Program().CursorAt(), (lagrange::PixelPoint{pixel.x(), pixel.y()}));
 
-        const int ring = std::max(1, static_cast<int>(std::floor(Scale())));
+        const int ring = BlockSize();
         const QList<int> columns = Block(pixel.x());
         const QList<int> rows = Block(pixel.y());
         const QPoint origin = draw.Image1->mapTo(&draw, QPoint(0, 0)) * Scale();
@@ -183,8 +183,8 @@ private slots:
             for (int dx = columns.first() - 3 * ring; dx <= columns.last() + 3 * ring; ++dx) {
                 const int away = std::max({columns.first() - dx, dx - columns.last(), rows.first() - dy,
                                            dy - rows.last(), 0});
-                const int x = wintest::ShownImagePixel(dx, Scale(), image.Width());
-                const int y = wintest::ShownImagePixel(dy, Scale(), image.Height());
+                const int x = dx / BlockSize();
+                const int y = dy / BlockSize();
                 const lagrange::Rgb colour = image.Palette()[image.Pixel(x, y)];
                 QRgb want = qRgb(colour.r, colour.g, colour.b);
                 if (away >= 1 && away <= ring) want = qRgb(255, 255, 255);
