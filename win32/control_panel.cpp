@@ -304,4 +304,30 @@ void ControlPanel::EndProgram(int exitCode) {
     PostQuitMessage(exitCode);
 }
 
+// ---------------------------------------------------------------- the keyboard and screen readers
+
+void ControlPanel::Announce(std::string_view sentence) {
+    if (drawing_) drawing_->Announce(sentence);
+}
+
+void ControlPanel::DescribeDrawing(std::string_view description) {
+    if (drawing_) drawing_->Describe(description);
+}
+
+void ControlPanel::RepaintCursor(PixelRect area) {
+    if (drawing_) drawing_->RepaintCursor(area);
+}
+
+bool ControlPanel::MoveFocusTo(app::KeyWindow window) {
+    if (window == app::KeyWindow::Drawing) {
+        if (!drawing_ || !IsWindowVisible(drawing_->Handle())) return false;
+        drawing_->TakeFocusByKey();
+        return true;
+    }
+    // Activated, the panel gives the focus back to the button that had it.
+    if (!IsWindowVisible(window_)) return false;
+    SetForegroundWindow(window_);
+    return true;
+}
+
 }  // namespace lagrange::win32

@@ -36,6 +36,10 @@ public:
     void RepaintSoon() override;
     void ShowMessage(const app::Message& message) override;
     void EndProgram(int exitCode) override;
+    void Announce(std::string_view sentence) override;
+    void DescribeDrawing(std::string_view description) override;
+    void RepaintCursor(PixelRect area) override;
+    bool MoveFocusTo(app::KeyWindow window) override;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

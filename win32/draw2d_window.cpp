@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "cursor_frame.h"
 #include "dpi.h"
 #include "image_scale.h"
 #include "layout.h"
@@ -44,7 +45,13 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 DrawingWindow::DrawingWindow(app::Program& program, int width, int height)
-    : program_(program), width_(width), height_(height), painter_(program.Drawing().Image()) {
+    : program_(program),
+      width_(width),
+      height_(height),
+      painter_(program.Drawing().Image()),
+      texts_(std::make_shared<DrawingTexts>()) {
+    texts_->name = Widen(app::kDrawingName);
+    texts_->description = Widen(program.DrawingDescription());
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClassOnce(instance, &DrawingWindow::Procedure);
     // The layout's place is at 96 DPI; the windows open on the primary monitor.
@@ -95,6 +102,44 @@ void DrawingWindow::RepaintSoon() {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
+void DrawingWindow::RepaintCursor(PixelRect area) {
+    const PixelRect client = app::DeviceAreaOf(area, scale_);
+    const RECT rect{client.left, client.top, client.right, client.bottom};
+    InvalidateRect(window_, &rect, FALSE);
+}
+
+void DrawingWindow::TakeFocusByKey() {
+    focusByKey_ = true;
+    SetForegroundWindow(window_);
+    if (GetFocus() != window_) SetFocus(window_);
+    focusByKey_ = false;
+}
+
+void DrawingWindow::Describe(std::string_view description) {
+    texts_->description = Widen(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void DrawingWindow::Announce(std::string_view sentence) {
+    texts_->value = Widen(sentence);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The client object: the system's standard one, with the drawing's texts.
+LRESULT DrawingWindow::AccessibleObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG>(lParam) != OBJID_CLIENT) return DefWindowProcW(window_, WM_GETOBJECT, wParam, lParam);
+    IAccessible* standard = nullptr;
+    const HRESULT made =
+        CreateStdAccessibleObject(window_, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard));
+    if (FAILED(made) || standard == nullptr) {
+        return DefWindowProcW(window_, WM_GETOBJECT, wParam, lParam);
+    }
+    auto* object = new DrawingAccessible(standard, texts_);
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
+    object->Release();
+    return result;
+}
+
 void DrawingWindow::AddCompanion(HWND window) {
     companions_.push_back(window);
 }
@@ -143,6 +188,14 @@ LRESULT DrawingWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
         activatedByClick_ = true;
         break;
+    case WM_SETFOCUS:
+        program_.DrawingFocusChanged(true, focusByKey_);
+        return 0;
+    case WM_KILLFOCUS:
+        program_.DrawingFocusChanged(false, false);
+        return 0;
+    case WM_GETOBJECT:
+        return AccessibleObject(wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -195,6 +248,7 @@ void DrawingWindow::Paint() {
         return;
     }
     painter_.Paint(dc, scale_);
+    PaintCursor(dc);
     EndPaint(window_, &paint);
 
     // Tell the program which image pixels are on the screen now: those whose
@@ -217,6 +271,21 @@ void DrawingWindow::Paint() {
         const PixelRect shown = app::ImageAreaCoveredBy({rect.left, rect.top, rect.right, rect.bottom}, scale_, image);
         if (!shown.Empty()) program_.Painted(shown);
     }
+}
+
+// On the window, over the image: the bitmap stays as the program drew it.
+void DrawingWindow::PaintCursor(HDC dc) {
+    if (!program_.CursorShown()) return;
+    const app::CursorFrame frame = app::CursorFrameAt(program_.CursorAt(), scale_, width_, height_);
+    const auto fill = [dc](const auto& strips, int brush) {
+        for (const PixelRect& strip : strips) {
+            if (strip.Empty()) continue;
+            const RECT rect{strip.left, strip.top, strip.right, strip.bottom};
+            FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(brush)));
+        }
+    };
+    fill(frame.light, WHITE_BRUSH);
+    fill(frame.dark, BLACK_BRUSH);
 }
 
 void DrawingWindow::Press(LPARAM lParam) {

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "drawing_accessible.h"
 #include "palette_painter.h"
 #include "pixel_rect.h"
 #include "program.h"
@@ -36,6 +38,18 @@ public:
     // The whole image, with the next paint.
     void RepaintSoon();
 
+    // The keyboard cursor's frame moved, came or went here (image pixels):
+    // painted with the next paint.
+    void RepaintCursor(PixelRect area);
+    // Takes the keyboard focus as a key (F6) gives it: the window is brought
+    // to the front and the cursor's frame shows at once.
+    void TakeFocusByKey();
+
+    // For screen readers: the drawing's description (its state) and the
+    // program's last sentence, each change told with NotifyWinEvent.
+    void Describe(std::string_view description);
+    void Announce(std::string_view sentence);
+
     // A window that goes away while this one is minimised and comes back with it.
     void AddCompanion(HWND window);
 
@@ -49,6 +63,9 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
+    // The keyboard cursor's frame over the image, if the program shows it.
+    void PaintCursor(HDC dc);
+    LRESULT AccessibleObject(WPARAM wParam, LPARAM lParam);
     void Press(LPARAM lParam);
     // Sizes the client area for the image at this DPI, the frame where
     // Windows suggests, moved into the work area where it would not fit.
@@ -66,6 +83,8 @@ private:
     int scale_ = 1;
     bool minimised_ = false;
     bool activatedByClick_ = false;  // a click or the window manager has activated it
+    bool focusByKey_ = false;        // F6 is bringing the focus here
+    std::shared_ptr<DrawingTexts> texts_;
     std::vector<HWND> companions_;
     std::vector<HWND> hiddenWhileMinimised_;
 };

@@ -2,6 +2,8 @@
 // on the plain Win32 API.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <exception>
 
 #include "control_panel.h"
@@ -10,6 +12,15 @@
 #include "wide_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // COM, in this thread: the drawing's accessible object is handed to screen
+    // readers through it.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    struct ComUser {
+        bool initialised;
+        ~ComUser() {
+            if (initialised) CoUninitialize();
+        }
+    } comUser{SUCCEEDED(com)};
     try {
         lagrange::win32::ControlPanel panel;
         return lagrange::win32::RunMessageLoop(panel);

@@ -1119,6 +1119,18 @@ def arrow_keys(start, target) -> list[str]:
     return keys
 
 
+def two_decimals(value: float) -> str:
+    """A world coordinate as the program says it: two decimals, a true minus."""
+    hundredths = int(abs(value) * 100 + 0.5)
+    text = f"{hundredths // 100}.{hundredths % 100:02d}"
+    return "\u2212" + text if value < 0 and hundredths else text
+
+
+def said_position(x: int, y: int) -> str:
+    """Image pixel (x, y) in world coordinates, as the program says it."""
+    return f"x {two_decimals(-5 + x * 10 / IMAGE_SIZE)}, y {two_decimals(6 - y * 12 / IMAGE_SIZE)}"
+
+
 def cursor_problems(shot: Shot, x: int, y: int) -> list[str]:
     """What is wrong with the keyboard cursor's frame around image pixel (x, y)
     at a scale of 1: a white ring next to the pixel, a black ring around it,

@@ -16,6 +16,9 @@ message box.
     session    start-up picture and layout, presses of every button, Draw, Clear,
                the message boxes, a curve cut short by a fault, Exit
     keyboard   Tab and Shift+Tab, Space, Return, Enter, Ctrl+Q in either window
+    keyboard-points
+               points, Draw, Clear and Exit from the keyboard alone (F6, arrows,
+               Space), and what a screen reader reads of the drawing
     windows    minimise and restore (the panel goes and comes back with its
                focus), closing the panel, closing the drawing window (openbox)
     scaled     150 % and 200 %: whole image pixels, presses on the right pixel;
@@ -212,7 +215,7 @@ class WineDesktop(e2e.Desktop):
         code, lines = self.run_windows(self.probe_helper, request, title)
         if code == 1:
             return None
-        expect(code == 0, f"e2e_window_probe {request} {title}: exit {code}")
+        expect(code == 0, f"e2e_window_probe {request} {title}: exit {code} {lines}")
         return [line.split(" ") for line in lines]
 
     def focus(self, title: str) -> str:
@@ -586,6 +589,83 @@ def check_keyboard(desktop: WineDesktop, log) -> None:
     log(f"Ctrl+Q on the panel ends the program with 0 ({desktop.wait_for_end('Ctrl+Q'):.2f} s)")
 
 
+# --------------------------------------------------------------------------- points from the keyboard, for screen readers
+
+ROLE_GRAPHIC = "40"  # ROLE_SYSTEM_GRAPHIC
+
+
+def accessible_drawing(desktop: WineDesktop) -> dict[str, str]:
+    """The drawing's client object as a screen reader reads it inside Wine
+    (AccessibleObjectFromWindow): role, name, description, value."""
+    found = desktop.probe("accessible", "Interpolation")
+    expect(found is not None, "the probe finds no drawing window")
+    return {words[0]: " ".join(words[1:]) for words in found if words}
+
+
+def check_keyboard_points(desktop: WineDesktop, log) -> None:
+    desktop.start_server()
+    desktop.start_window_manager()
+    start = desktop.core_image()
+    session = Session(desktop)
+    session.expect_picture("start", start)
+    wait_for_focus(desktop, FIRST_FOCUS)
+    seen = accessible_drawing(desktop)
+    expect(seen.get("role") == ROLE_GRAPHIC and seen.get("name") == "Interpolation drawing"
+           and seen.get("description", "").startswith("No points. x from \u22125 to 5"),
+           f"the drawing as a screen reader finds it: {seen}")
+    log("a screen reader finds the drawing: a graphic, its name, its state in the description")
+
+    def typed(*keys: str) -> None:
+        # Into whichever window is active: the keys themselves move the focus.
+        desktop.run("xdotool", "key", "--delay", "20", *keys)
+
+    def told(description_start: str, sentence: str) -> None:
+        def attempt():
+            seen = accessible_drawing(desktop)
+            if not seen.get("description", "").startswith(description_start) or seen.get("value") != sentence:
+                raise Failure(f"the drawing tells {seen}")
+            return True
+        poll(f"the drawing to tell {sentence!r}", attempt)
+
+    # F6 from the panel: the drawing has the focus, its cursor at the centre.
+    typed("F6")
+    wait_for_active(desktop, "Interpolation")
+    at = (IMAGE_SIZE // 2, IMAGE_SIZE // 2)
+    e2e.wait_for_picture(desktop, session.image, "cursor at the centre",
+                         lambda shot: e2e.cursor_problems(shot, *at))
+    points = [(x, y) for x, y, _ in CURVE_PRESSES[:3]]
+    def held(count: int) -> str:
+        return "No points" if count == 0 else f"{count} point{'s' if count > 1 else ''}, no curve"
+    for number, point in enumerate(points, 1):
+        typed(*e2e.arrow_keys(at, point))
+        told(held(number - 1), e2e.said_position(*point))
+        typed("space")
+        at = point
+        told(f"{held(number)}, last point {e2e.said_position(*point)}. ", f"Point {number} at {e2e.said_position(*point)}")
+        e2e.wait_for_picture(desktop, session.image, f"cursor on {point}",
+                             lambda shot, p=point: e2e.cursor_problems(shot, *p))
+    log("three points with the arrows and Space; each told in the drawing's value and description")
+
+    typed("shift+F6")
+    wait_for_active(desktop, "Control Panel")
+    wait_for_focus(desktop, FIRST_FOCUS)
+    session.expect_picture("marks by keyboard", desktop.core_image(*points))
+    log("Shift+F6 back to the panel's Clear; the picture is the presses' own, without the cursor")
+    typed("Tab")
+    wait_for_focus(desktop, "Draw")
+    typed("space")
+    session.expect_picture("curve by keyboard", desktop.core_image(*points, "draw"))
+    told("3 points, curve drawn", "Curve drawn through 3 points")
+    typed("shift+Tab")
+    wait_for_focus(desktop, "Clear")
+    typed("space")
+    session.expect_picture("cleared by keyboard", start)
+    told("No points", "Drawing cleared")
+    log("Tab to Draw and Space draw the curve, Shift+Tab and Space clear, each told")
+    typed("ctrl+q")
+    log(f"Ctrl+Q ends the program with 0 ({desktop.wait_for_end('Ctrl+Q'):.2f} s)")
+
+
 # --------------------------------------------------------------------------- minimising and closing windows
 
 
@@ -720,7 +800,7 @@ def main() -> int:
     parser.add_argument("--window-failures", default="", help="e2e_window_failures.exe (scenario failures)")
     parser.add_argument("--native-curve-pixels", default="", help="e2e_curve_pixels of a Linux build (optional)")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
-    parser.add_argument("scenario", choices=["session", "keyboard", "windows", "scaled", "failures"])
+    parser.add_argument("scenario", choices=["session", "keyboard", "keyboard-points", "windows", "scaled", "failures"])
     args = parser.parse_args()
 
     def interrupted(signum, _frame):
@@ -762,6 +842,7 @@ def main() -> int:
     scenarios = {
         "session": lambda: check_session(desktop, native, log),
         "keyboard": lambda: check_keyboard(desktop, log),
+        "keyboard-points": lambda: check_keyboard_points(desktop, log),
         "windows": lambda: check_windows(desktop, log),
         "failures": lambda: check_failures(desktop, args.window_failures, log),
     }

@@ -12,9 +12,16 @@
 //                                     "monitor L T R B" (its work area), then
 //                                     "text TEXT", "icon" and "button TEXT L T R B"
 //                                     (screen pixels) for its controls
+//     e2e_window_probe accessible TITLE
+//                                     the window's client object as a screen
+//                                     reader gets it (AccessibleObjectFromWindow):
+//                                     "role R", then "name TEXT", "description
+//                                     TEXT" and "value TEXT"
 //
 // Exits with 1 and prints nothing when there is no such window.
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -142,11 +149,43 @@ int DescribeBox(HWND box) {
     return 0;
 }
 
+std::string Narrow(BSTR text) {
+    if (text == nullptr) return {};
+    std::string narrow = Narrow(std::wstring(text, SysStringLen(text)));
+    SysFreeString(text);
+    return narrow;
+}
+
+int DescribeAccessible(HWND window) {
+    IAccessible* object = nullptr;
+    const HRESULT got = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                   reinterpret_cast<void**>(&object));
+    if (FAILED(got) || object == nullptr) {
+        std::printf("no accessible object: 0x%08lx\n", static_cast<unsigned long>(got));
+        return 3;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) std::printf("role %ld\n", role.lVal);
+    BSTR text = nullptr;
+    if (object->get_accName(self, &text) == S_OK) std::printf("name %s\n", Narrow(text).c_str());
+    text = nullptr;
+    if (object->get_accDescription(self, &text) == S_OK) std::printf("description %s\n", Narrow(text).c_str());
+    text = nullptr;
+    if (object->get_accValue(self, &text) == S_OK) std::printf("value %s\n", Narrow(text).c_str());
+    object->Release();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: e2e_window_probe window|focus|box TITLE\n");
+        std::fprintf(stderr, "usage: e2e_window_probe window|focus|box|accessible TITLE\n");
         return 2;
     }
     // Coordinates as the device has them, whatever the screen's scale.
@@ -158,6 +197,12 @@ int main(int argc, char* argv[]) {
     if (what == "window") return DescribeWindow(window);
     if (what == "focus") return DescribeFocus(window);
     if (what == "box") return DescribeBox(window);
+    if (what == "accessible") {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const int code = DescribeAccessible(window);
+        CoUninitialize();
+        return code;
+    }
     std::fprintf(stderr, "e2e_window_probe: unknown request %s\n", what.c_str());
     return 2;
 }
