@@ -1,7 +1,5 @@
 #include "program.h"
 
-#include <utility>
-
 #include "announcements.h"
 #include "cursor_frame.h"
 #include "fp_error.h"
@@ -10,8 +8,7 @@
 
 namespace lagrange::app {
 
-Program::ShownDrawing::ShownDrawing(Shell& shell, std::unique_ptr<TextRasterizer> text)
-    : Graph2D(std::move(text)), shell_(shell) {}
+Program::ShownDrawing::ShownDrawing(Shell& shell) : shell_(shell) {}
 
 void Program::ShownDrawing::RepaintImage() {
     shell_.RepaintNow(ImageRect());
@@ -25,8 +22,7 @@ void Program::ShownDrawing::ImageChanged() {
     shell_.RepaintSoon();
 }
 
-Program::Program(Shell& shell, std::unique_ptr<TextRasterizer> text)
-    : shell_(shell), drawing_(shell, std::move(text)) {}
+Program::Program(Shell& shell) : shell_(shell), drawing_(shell) {}
 
 // ---------------------------------------------------------------- input
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,7 +10,6 @@
 #include "keys.h"
 #include "layout.h"
 #include "shell.h"
-#include "text_rasterizer.h"
 
 namespace lagrange::app {
 
@@ -20,8 +18,7 @@ namespace lagrange::app {
 // forwards its input here and does what the Shell interface asks of it.
 class Program {
 public:
-    // `text` renders the axis labels with the platform's font.
-    Program(Shell& shell, std::unique_ptr<TextRasterizer> text);
+    explicit Program(Shell& shell);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -92,7 +89,7 @@ private:
     // The drawing, telling the shell when its picture needs showing.
     class ShownDrawing final : public Graph2D {
     public:
-        ShownDrawing(Shell& shell, std::unique_ptr<TextRasterizer> text);
+        explicit ShownDrawing(Shell& shell);
         void RepaintImage() override;
         void RepaintImageArea(int left, int top, int width, int height) override;
 

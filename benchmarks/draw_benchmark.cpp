@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "chebyshev_layout.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
@@ -22,7 +21,7 @@ namespace {
 using namespace lagrange;
 
 std::unique_ptr<Graph2D> StartDrawing() {
-    auto graph = std::make_unique<Graph2D>(std::make_unique<testing::BoxText>());
+    auto graph = std::make_unique<Graph2D>();
     graph->SetImageSize(kImageWidth, kImageHeight);
     graph->FillImage(kBackgroundIndex);
     SetStartWindow(*graph);
@@ -137,7 +136,7 @@ BENCHMARK(BM_DrawWorstLayoutPlainLoop)->Arg(295)->Unit(benchmark::kMillisecond)-
 // drawing window does, and counts the pixels it repaints.
 class CountingDisplay : public Graph2D {
 public:
-    CountingDisplay() : Graph2D(std::make_unique<testing::BoxText>()) {}
+    CountingDisplay() = default;
     long long repaintedPixels = 0;
 
     void RepaintImage() override { RepaintImageArea(0, 0, Image().Width(), Image().Height()); }

@@ -13,11 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
@@ -70,7 +68,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    Graph2D graph(std::make_unique<testing::BoxText>());
+    Graph2D graph;
     graph.SetImageSize(kImageWidth, kImageHeight);
     graph.FillImage(kBackgroundIndex);
     SetStartWindow(graph);

@@ -65,15 +65,17 @@ void Canvas::LineTo(long long x, long long y) {
 }
 
 void Canvas::TextOut(long long x, long long y, std::string_view text) {
-    const TextCell cell = text_.Render(text);
     const std::uint8_t ink = image_.Palette().NearestIndex(FontColor);
     const std::uint8_t paper = image_.Palette().NearestIndex(BrushColor);
-    for (int cy = 0; cy < cell.height; ++cy) {
-        for (int cx = 0; cx < cell.width; ++cx) {
-            Plot(x + cx, y + cy, cell.Ink(cx, cy) ? ink : paper);
+    // The glyphs' cells side by side make up the text's cell.
+    long long left = x;
+    ForEachGlyph(text, [&](const LabelGlyph& glyph) {
+        for (int gy = 0; gy < kLabelCellHeight; ++gy) {
+            for (int gx = 0; gx < glyph.Width(); ++gx) Plot(left + gx, y + gy, glyph.Ink(gx, gy) ? ink : paper);
         }
-    }
-    penX_ = x + cell.width;
+        left += glyph.Width();
+    });
+    penX_ = left;
     penY_ = y;
     Changed();
 }

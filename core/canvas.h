@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "geometry.h"
+#include "label_font.h"
 #include "palette.h"
 #include "palette_image.h"
-#include "text_rasterizer.h"
 
 namespace lagrange {
 
@@ -17,7 +17,7 @@ namespace lagrange {
 // schedule a repaint without being asked.
 class Canvas {
 public:
-    Canvas(PaletteImage& image, const TextRasterizer& text) : image_(image), text_(text) {}
+    explicit Canvas(PaletteImage& image) : image_(image) {}
 
     Rgb PenColor = Rgb{0, 0, 0};
     Rgb FontColor = Rgb{0, 0, 0};
@@ -28,8 +28,10 @@ public:
     // Draws from the pen position to (x, y), leaving out the end pixel, and
     // moves the pen there.
     void LineTo(long long x, long long y);
-    // Writes text with the cell's top-left corner at (x, y); the whole cell is
-    // filled with the brush colour first. The pen moves to the cell's right edge.
+    // Writes text in the label font with the cell's top-left corner at (x, y):
+    // glyph pixels in the font colour, the rest of the cell in the brush
+    // colour, so the text covers what lay beneath. The pen moves to the cell's
+    // right edge.
     void TextOut(long long x, long long y, std::string_view text);
 
     long long PenX() const { return penX_; }
@@ -40,7 +42,6 @@ private:
     void Changed();
 
     PaletteImage& image_;
-    const TextRasterizer& text_;
     long long penX_ = 0;
     long long penY_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "extended.h"
 #include "line_raster.h"
@@ -11,8 +10,7 @@
 
 namespace lagrange {
 
-Graph2D::Graph2D(std::unique_ptr<TextRasterizer> text)
-    : text_(std::move(text)), canvas_(image_, *text_) {
+Graph2D::Graph2D() : canvas_(image_) {
     canvas_.OnChange = [this] {
         // The canvas does not say where it drew; what it draws here are the
         // axes, which span the image anyway.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "canvas.h"
@@ -11,7 +10,6 @@
 #include "palette_image.h"
 #include "pixel_rect.h"
 #include "sample_workspace.h"
-#include "text_rasterizer.h"
 
 namespace lagrange {
 
@@ -31,7 +29,7 @@ inline constexpr int kPointCapacity = 801;
 // ImageChanged when the picture needs showing.
 class Graph2D {
 public:
-    explicit Graph2D(std::unique_ptr<TextRasterizer> text);
+    Graph2D();
     virtual ~Graph2D() = default;
     Graph2D(const Graph2D&) = delete;
     Graph2D& operator=(const Graph2D&) = delete;
@@ -119,7 +117,6 @@ private:
     void Written(const PixelRect& area) { unshown_ = Unite(unshown_, area); }
     void Repaint(const PixelRect& area);
 
-    std::unique_ptr<TextRasterizer> text_;
     PaletteImage image_;
     Canvas canvas_;
     PixelRect unshown_;

@@ -7,7 +7,6 @@
 #include "focus_keeper.h"
 #include "keyboard_use.h"
 #include "layout.h"
-#include "qt_text_rasterizer.h"
 #include "tool_window.h"
 
 namespace lagrange::ui {
@@ -27,7 +26,7 @@ QString ToQString(std::string_view text) {
 }  // namespace
 
 TControl_Panel::TControl_Panel()
-    : QWidget(nullptr, FixedWindowFlags()), program_(*this, std::make_unique<QtTextRasterizer>()) {
+    : QWidget(nullptr, FixedWindowFlags()), program_(*this) {
     setWindowTitle(ToQString(app::kPanelTitle));
     setFont(PanelFont(app::kPanelFontPixels));
     move(app::kPanelFrame.left, app::kPanelFrame.top);

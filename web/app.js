@@ -259,48 +259,6 @@
     return true;
   }
 
-  // ------------------------------------------------------------------ label text
-
-  const kLabelFont = '11px sans-serif';
-  const textCanvas = document.createElement('canvas');
-  const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
-  // What each label text last became, for diagnostics and the end-to-end
-  // tests, which build the core's picture with the same glyphs.
-  const renderedText = new Map();
-
-  function textMetrics(text) {
-    textContext.font = kLabelFont;
-    const metrics = textContext.measureText(text);
-    return {
-      width: Math.ceil(metrics.width),
-      ascent: Math.ceil(metrics.fontBoundingBoxAscent),
-      height: Math.ceil(metrics.fontBoundingBoxAscent) + Math.ceil(metrics.fontBoundingBoxDescent),
-    };
-  }
-
-  // Black text on white, then every pixel darker than half grey is ink: the
-  // canvas smooths its glyphs, the drawing's labels have no blended colours.
-  function textInk(text, width, height) {
-    const metrics = textMetrics(text);
-    textCanvas.width = Math.max(width, 1);
-    textCanvas.height = Math.max(height, 1);
-    textContext.fillStyle = '#fff';
-    textContext.fillRect(0, 0, textCanvas.width, textCanvas.height);
-    textContext.font = kLabelFont;
-    textContext.fillStyle = '#000';
-    textContext.textBaseline = 'alphabetic';
-    textContext.fillText(text, 0, metrics.ascent);
-    const pixels = textContext.getImageData(0, 0, width, height).data;
-    const ink = new Uint8Array(width * height);
-    for (let i = 0; i < ink.length; ++i) {
-      const p = i * 4;
-      const grey = 0.299 * pixels[p] + 0.587 * pixels[p + 1] + 0.114 * pixels[p + 2];
-      ink[i] = grey < 128 ? 1 : 0;
-    }
-    renderedText.set(text, { text, width, height, ink: ink.join('') });
-    return ink;
-  }
-
   // ------------------------------------------------------------------ messages
 
   function showNextMessage() {
@@ -481,12 +439,6 @@
       // The program ends once the running handler has returned.
       setTimeout(showEnded, 0);
     },
-    textSize(text) {
-      const metrics = textMetrics(text);
-      return metrics.width > 0 ? { width: metrics.width, height: metrics.height } : { width: 0, height: 0 };
-    },
-    textInk,
-    renderedLabels: () => [...renderedText.values()],
   };
   window.lagrangePage = page;
 

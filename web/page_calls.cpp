@@ -51,11 +51,3 @@ EM_JS(void, page_show_message, (const char* caption, const char* text),
       { Module.page.showMessage(UTF8ToString(caption), UTF8ToString(text)); });
 
 EM_JS(void, page_end_program, (int exitCode), { Module.page.endProgram(exitCode); });
-
-EM_JS(int, page_text_size, (const char* text), {
-    const size = Module.page.textSize(UTF8ToString(text));
-    return (size.width << 16) | size.height;
-});
-
-EM_JS(void, page_text_ink, (const char* text, std::uint8_t* ink, int width, int height),
-      { HEAPU8.set(Module.page.textInk(UTF8ToString(text), width, height), ink); });

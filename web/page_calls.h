@@ -47,9 +47,4 @@ void page_describe_drawing(const char* description);
 // lagrange_message_closed once the user has closed it.
 void page_show_message(const char* caption, const char* text);
 void page_end_program(int exitCode);
-
-// Canvas text: the size of `text` in the label font, packed as width << 16 |
-// height, and its ink into `ink` (width * height bytes, 1 = glyph pixel).
-int page_text_size(const char* text);
-void page_text_ink(const char* text, std::uint8_t* ink, int width, int height);
 }

@@ -1,9 +1,7 @@
 #include "web_shell.h"
 
-#include <memory>
 #include <string>
 
-#include "canvas_text_rasterizer.h"
 #include "cursor_frame.h"
 #include "layout.h"
 #include "page_calls.h"
@@ -18,7 +16,7 @@ std::string Text(std::string_view text) {
 
 }  // namespace
 
-WebShell::WebShell() : program_(*this, std::make_unique<CanvasTextRasterizer>()) {}
+WebShell::WebShell() : program_(*this) {}
 
 void WebShell::Start() {
     const app::Place& frame = app::kPanelFrame;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dpi.h"
-#include "gdi_text_rasterizer.h"
 #include "layout.h"
 #include "message_box.h"
 #include "resources/resource_ids.h"
@@ -80,7 +79,7 @@ void Place(HWND control, const app::Place& place, UINT dpi) {
 
 }  // namespace
 
-ControlPanel::ControlPanel() : program_(*this, std::make_unique<GdiTextRasterizer>()) {
+ControlPanel::ControlPanel() : program_(*this) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClassOnce(instance, &ControlPanel::Procedure);
     const UINT dpi = SystemDpi();

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "announcements.h"
-#include "box_text.h"
 #include "drawing_cursor.h"
 #include "layout.h"
 #include "program.h"
@@ -32,7 +30,7 @@ std::vector<std::uint8_t> Pixels(const Graph2D& drawing) {
 
 // A program started and painted, as a shell has it before the first input.
 struct Started {
-    Started() : program(shell, std::make_unique<BoxText>()) {
+    Started() : program(shell) {
         program.Start();
         program.Painted(program.Drawing().ImageRect());
         shell.Forget();
@@ -435,7 +433,7 @@ TEST(Sentences, DrawingState) {
 // The description follows the drawing: its state first, then how it is used.
 TEST(DrawingKeyboard, DescriptionFollowsTheState) {
     RecordingShell shell;
-    Program program(shell, std::make_unique<BoxText>());
+    Program program(shell);
     program.Start();
     const std::string usage(app::kDrawingDescription);
     const auto described = [&] {

@@ -2,11 +2,9 @@
 // and Ctrl+Q, which does what Exit does from either window.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "keys.h"
 #include "program.h"
 #include "recording_shell.h"
@@ -45,7 +43,7 @@ TEST(LetterKey, IsWhatALatinLayoutTypesElseTheKeysPlace) {
 
 class KeyTest : public ::testing::Test {
 protected:
-    KeyTest() : program(shell, std::make_unique<BoxText>()) {
+    KeyTest() : program(shell) {
         program.Start();
         program.Painted(program.Drawing().ImageRect());
         shell.Forget();
@@ -58,7 +56,7 @@ protected:
 TEST_F(KeyTest, CtrlQExitsFromEitherWindow) {
     for (const KeyWindow window : {KeyWindow::Panel, KeyWindow::Drawing}) {
         RecordingShell fresh;
-        app::Program started(fresh, std::make_unique<BoxText>());
+        app::Program started(fresh);
         started.Start();
         fresh.Forget();
         EXPECT_TRUE(started.KeyDown({Key::Q, {.control = true}, window}));

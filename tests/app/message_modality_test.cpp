@@ -3,11 +3,9 @@
 // has ended.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "program.h"
 #include "recording_shell.h"
 
@@ -21,7 +19,7 @@ using Calls = std::vector<std::string>;
 
 class MessageModalityTest : public ::testing::Test {
 protected:
-    MessageModalityTest() : program(shell, std::make_unique<BoxText>()) {
+    MessageModalityTest() : program(shell) {
         shell.messagesBlock = false;
         program.Start();
         program.Painted(program.Drawing().ImageRect());

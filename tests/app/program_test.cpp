@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <ostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "layout.h"
 #include "program.h"
 #include "recording_shell.h"
@@ -32,7 +30,7 @@ std::vector<std::uint8_t> Pixels(const Graph2D& drawing) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest() : program(shell, std::make_unique<BoxText>()) {}
+    ProgramTest() : program(shell) {}
 
     // Started, and its first picture painted by the shell.
     void Started() {

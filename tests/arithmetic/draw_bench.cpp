@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
-#include "box_text.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
 
@@ -19,7 +17,7 @@ std::uint64_t BitsOf(double value) {
 
 }  // namespace
 
-DrawBench::DrawBench() : graph(std::make_unique<BoxText>()) {
+DrawBench::DrawBench() {
     graph.SetImageSize(kImageWidth, kImageHeight);
     graph.FillImage(kBackgroundIndex);
     SetStartWindow(graph);

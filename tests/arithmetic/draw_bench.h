@@ -14,8 +14,8 @@ namespace lagrange::testing {
 // Marks curve entries a Draw did not write: far beyond any six-byte value.
 inline constexpr double kUnsetSample = 1e300;
 
-// Point sets run through the program's own drawing: one Graph2D with the
-// box font, put back into the start-up picture (or a white image with another
+// Point sets run through the program's own drawing: one Graph2D, put back
+// into the start-up picture, labels and all (or a white image with another
 // world window) before every set.
 class DrawBench {
 public:

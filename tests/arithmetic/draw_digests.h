@@ -15,10 +15,10 @@ inline constexpr int kDrawSlices = 4;
 // the x87 reference and the program side by side, the Draw digest test with the
 // program alone on any processor.
 inline constexpr std::uint64_t kDrawDigests[kDrawSlices] = {
-    0x676BB73031E6B2CDu,  // slice 0
-    0x9573AC8A82517D91u,  // slice 1
-    0x34D45418384A9782u,  // slice 2
-    0x779322F8B301CFAEu,  // slice 3
+    0x3713D78928D6AF59u,  // slice 0
+    0xCBAFA63BCD04F347u,  // slice 1
+    0x3F6AE26AA3FAE470u,  // slice 2
+    0xEB88300A6CC58370u,  // slice 3
 };
 
 // Digest of the point sets themselves: when a drawing digest differs on another

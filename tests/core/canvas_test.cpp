@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "canvas.h"
+#include "label_font.h"
 #include "drawing_checks.h"
 #include "palette.h"
 #include "palette_image.h"
@@ -39,8 +39,7 @@ protected:
     static std::uint8_t Index(Rgb colour) { return Halftone().NearestIndex(colour); }
 
     PaletteImage image;
-    testing::BoxText font;
-    Canvas canvas{image, font};
+    Canvas canvas{image};
 };
 
 PixelSet Row(int y, int fromX, int toX) {
@@ -126,42 +125,114 @@ protected:
     WideCanvas() : WhiteCanvas(40, 20) {}
 };
 
+// The ink of a glyph at (left, top), read from the font's table.
+PixelSet GlyphInk(const LabelGlyph& glyph, int left, int top) {
+    PixelSet ink;
+    for (int y = 0; y < kLabelCellHeight; ++y) {
+        for (int x = 0; x < glyph.Width(); ++x) {
+            if (glyph.Ink(x, y)) ink.insert({left + x, top + y});
+        }
+    }
+    return ink;
+}
+
 TEST_F(WideCanvas, TextFillsItsCellWithBrushAndInksGlyphsInFontColour) {
     canvas.BrushColor = Rgb{0, 0, 255};
-    canvas.TextOut(3, 4, "A B");
-    // Box font: 6 x 11 per character, the blank inks nothing.
-    PixelSet ink;
+    canvas.TextOut(3, 4, "-1 2");
+    // The glyphs' cells side by side: 5 + 6 + 3 + 6 pixels wide, 13 high.
+    const int width = 20;
+    ASSERT_EQ(LabelTextWidth("-1 2"), width);
+    PixelSet ink = GlyphInk(GlyphOf('-'), 3, 4);
+    ink.merge(GlyphInk(GlyphOf('1'), 8, 4));
+    ink.merge(GlyphInk(GlyphOf('2'), 17, 4));
     PixelSet paper;
-    for (int y = 4; y <= 14; ++y) {
-        for (int x = 3; x <= 20; ++x) (x >= 9 && x <= 14 ? paper : ink).insert({x, y});
+    for (int y = 4; y < 4 + kLabelCellHeight; ++y) {
+        for (int x = 3; x < 3 + width; ++x) {
+            if (ink.count({x, y}) == 0) paper.insert({x, y});
+        }
     }
     EXPECT_EQ(PixelsOf(image, Index(kRed)), ink);
     EXPECT_EQ(PixelsOf(image, Index(Rgb{0, 0, 255})), paper);
-    EXPECT_EQ(PixelsOf(image, 255).size(), 40u * 20u - 18u * 11u);
-    EXPECT_EQ(canvas.PenX(), 21);
+    EXPECT_EQ(PixelsOf(image, 255).size(), 40u * 20u - static_cast<unsigned>(width * kLabelCellHeight));
+    // The minus is the flat stroke on the row of the 4's bar, four pixels long.
+    EXPECT_EQ(GlyphInk(GlyphOf('-'), 3, 4), Row(4 + 7, 3, 6));
+    EXPECT_EQ(canvas.PenX(), 3 + width);
     EXPECT_EQ(canvas.PenY(), 4);
 }
 
 TEST_F(WideCanvas, TextIsClippedToTheBitmap) {
-    canvas.TextOut(-4, 15, "AB");
-    PixelSet ink;
-    for (int y = 15; y <= 19; ++y) {
-        for (int x = 0; x <= 7; ++x) ink.insert({x, y});
+    // The same text on a larger image, shifted: the clipped text must be
+    // exactly its part that falls inside.
+    PaletteImage large;
+    large.SetSize(60, 60);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) large.RowAddress(y)[x] = 255;
     }
-    EXPECT_EQ(PixelsOf(image, Index(kRed)), ink);
-    EXPECT_EQ(PixelsOf(image, 255).size(), 40u * 20u - ink.size());
+    Canvas whole{large};
+    whole.FontColor = kRed;
+    whole.TextOut(20, 20, "12");
+    canvas.TextOut(-4, 15, "12");
+    PixelSet expected;
+    for (const auto& [x, y] : PixelsOf(large, Index(kRed))) {
+        const int cx = x - 24;
+        const int cy = y - 5;
+        if (cx >= 0 && cx < 40 && cy >= 0 && cy < 20) expected.insert({cx, cy});
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(PixelsOf(image, Index(kRed)), expected);
+    EXPECT_EQ(PixelsOf(image, 255).size(), 40u * 20u - expected.size());
+    EXPECT_EQ(canvas.PenX(), -4 + LabelTextWidth("12"));
 }
 
 TEST_F(WideCanvas, BlankTextCoversWhatLiesBeneath) {
     for (int x = 0; x < 40; ++x) image.RowAddress(5)[x] = 2;
     canvas.BrushColor = kWhite;
     canvas.TextOut(10, 0, "  ");
-    // The 12 x 11 cell at (10, 0) turns the marked row white under it.
+    // Two blanks of 3 pixels: the 6 x 13 cell at (10, 0) turns the marked row
+    // white under it, and nothing is inked.
     PixelSet left = Row(5, 0, 9);
-    left.merge(Row(5, 22, 39));
+    left.merge(Row(5, 16, 39));
     EXPECT_EQ(PixelsOf(image, 2), left);
-    EXPECT_EQ(PixelsOf(image, 255).size(), 40u * 19u + 12u);
+    EXPECT_EQ(PixelsOf(image, 255).size(), 40u * 19u + 6u);
+    EXPECT_EQ(canvas.PenX(), 16);
 }
+
+// A character the font lacks is a box, one for each character however many
+// bytes it takes: the text is still written, with a cell of the right width.
+struct MissingCase {
+    const char* name;
+    const char* text;
+    std::vector<char> glyphs;  // what stands in the cell, left to right; 0 for a box
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingCharacters : public WideCanvas, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingCharacters, AreDrawnAsBoxes) {
+    const MissingCase& c = GetParam();
+    canvas.TextOut(2, 3, c.text);
+    PixelSet ink;
+    int left = 2;
+    for (const char g : c.glyphs) {
+        const LabelGlyph& glyph = g == 0 ? MissingGlyph() : GlyphOf(g);
+        ink.merge(GlyphInk(glyph, left, 3));
+        left += glyph.Width();
+    }
+    EXPECT_EQ(PixelsOf(image, Index(kRed)), ink) << Describe(PixelsOf(image, Index(kRed)));
+    EXPECT_EQ(canvas.PenX(), left);
+    EXPECT_EQ(LabelTextWidth(c.text), left - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MissingCharacters,
+                         ::testing::Values(MissingCase{"Letter", "A", {0}},
+                                           MissingCase{"BetweenDigits", "1x2", {'1', 0, '2'}},
+                                           MissingCase{"TwoByteCharacter", "1\xC3\xA9", {'1', 0}},
+                                           MissingCase{"ThreeByteCharacter", "\xE2\x88\x92" "5", {0, '5'}},
+                                           MissingCase{"StrayContinuationByte", "\x80" "7", {0, '7'}},
+                                           MissingCase{"Tab", "\t", {0}}),
+                         [](const ::testing::TestParamInfo<MissingCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // --- colours ---
 
@@ -228,8 +299,9 @@ TEST_P(CanvasColour, PenAndFontDrawTheNearestEntry) {
     canvas.MoveTo(0, 0);
     canvas.LineTo(10, 0);
     canvas.FontColor = c.colour;
-    canvas.TextOut(0, 5, "X");
-    EXPECT_EQ(PixelsOf(image, c.index).size(), 10u + 6u * 11u);
+    canvas.BrushColor = Rgb{0, 0, 255};
+    canvas.TextOut(0, 5, "8");
+    EXPECT_EQ(PixelsOf(image, c.index).size(), 10u + GlyphInk(GlyphOf('8'), 0, 0).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CanvasColour,

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -42,7 +41,7 @@ protected:
         }
         return drawn;
     }
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
 };
 
 // The world point shown at a pixel of the start-up window: 50 pixels per unit

@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers shared by the drawing tests: pixel sets read back from an image, an
-// independent reference for pixel lines, a font that remembers what it was asked
-// to write, and a check for the floating-point faults.
+// independent reference for pixel lines, labels read back from the image, and a
+// check for the floating-point faults.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "box_text.h"
 #include "fp_error.h"
 #include "graph2d.h"
+#include "label_font.h"
 #include "palette_image.h"
 #include "start_picture.h"
 
@@ -76,19 +76,37 @@ inline PixelSet ReferenceLine(Pixel a, Pixel b) {
     return line;
 }
 
-// The box font that also writes down every text it renders, in order.
-class RecordingBoxText : public BoxText {
-public:
-    explicit RecordingBoxText(std::shared_ptr<std::vector<std::string>> log) : log_(std::move(log)) {}
-
-    TextCell Render(std::string_view text) const override {
-        log_->emplace_back(text);
-        return BoxText::Render(text);
+// The label whose cell begins at (x, y), read back from the image: character
+// after character, the glyph whose ink is exactly where the image holds
+// `ink` across the glyph's whole cell. Reading stops at a blank, at the
+// image's edge, or where no glyph fits; a "?" stands for the box.
+inline std::string ReadLabel(const PaletteImage& image, int x, int y, std::uint8_t ink) {
+    const auto fits = [&](const LabelGlyph& glyph, int left) {
+        if (left + glyph.Width() > image.Width() || y < 0 || y + kLabelCellHeight > image.Height()) return false;
+        for (int gy = 0; gy < kLabelCellHeight; ++gy) {
+            for (int gx = 0; gx < glyph.Width(); ++gx) {
+                if ((image.Pixel(left + gx, y + gy) == ink) != glyph.Ink(gx, gy)) return false;
+            }
+        }
+        return true;
+    };
+    std::string text;
+    int left = x;
+    while (left >= 0) {
+        char found = 0;
+        for (const char c : kLabelCharacters) {
+            if (c != ' ' && fits(GlyphOf(c), left)) {
+                found = c;
+                break;
+            }
+        }
+        if (found == 0 && fits(MissingGlyph(), left)) found = '?';
+        if (found == 0) break;
+        text += found;
+        left += found == '?' ? MissingGlyph().Width() : GlyphOf(found).Width();
     }
-
-private:
-    std::shared_ptr<std::vector<std::string>> log_;
-};
+    return text;
+}
 
 // The picture the program starts with: 500 x 500, white, start-up window, red axes.
 inline void DrawStartPicture(Graph2D& graph) {

@@ -10,13 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "chebyshev_layout.h"
 #include "float48.h"
 #include "fp_error.h"
@@ -86,8 +84,8 @@ protected:
         return plain;
     }
 
-    Graph2D fast_{std::make_unique<testing::BoxText>()};
-    Graph2D plain_{std::make_unique<testing::BoxText>()};
+    Graph2D fast_;
+    Graph2D plain_;
 };
 
 // Point sets as presses make them: pixels mapped to world points.
@@ -158,7 +156,7 @@ TEST_F(FastDraw, SameResultsAsThePlainLoopOnThousandsOfPointSets) {
     // halfway between two extended values.
     std::vector<double> abscissae;
     {
-        Graph2D probe(std::make_unique<testing::BoxText>());
+        Graph2D probe;
         probe.SetImageSize(kImageWidth, kImageHeight);
         SetStartWindow(probe);
         probe.FillImage(kBackgroundIndex);

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "box_text.h"
 #include "fp_error.h"
 #include "extended_values.h"
 #include "lagrange_curve.h"
@@ -21,7 +19,7 @@ using Pixel = std::pair<int, int>;
 
 class StartDrawing : public ::testing::Test {
 protected:
-    StartDrawing() : graph(std::make_unique<testing::BoxText>()) {
+    StartDrawing() {
         graph.SetImageSize(kImageWidth, kImageHeight);
         graph.FillImage(kBackgroundIndex);
         SetStartWindow(graph);

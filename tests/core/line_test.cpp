@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -28,7 +27,7 @@ constexpr std::uint8_t kInk = 7;
 class SmallImage : public ::testing::Test {
 protected:
     SmallImage() { graph.SetImageSize(12, 12); }
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
 };
 
 struct LineCase {
@@ -108,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LineOutside, ::testing::ValuesIn(kOutsideCases),
 TEST(LineAgainstReference, RandomLinesBothWays) {
     constexpr int kWidth = 64;
     constexpr int kHeight = 48;
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
     graph.SetImageSize(kWidth, kHeight);
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> column(0, kWidth - 1);

@@ -6,14 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <ostream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "drawing_checks.h"
 #include "extended.h"
 #include "graph2d.h"
@@ -33,7 +31,7 @@ protected:
         graph.SetImageSize(500, 500);
         SetStartWindow(graph);
     }
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
 };
 
 // SetWindow on 500 x 500: the offsets are formed from the scales as stored.
@@ -48,7 +46,7 @@ class WindowScales : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(WindowScales, AreStoredAsDoubles) {
     const ScaleCase& c = GetParam();
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
     graph.SetImageSize(500, 500);
     graph.SetWindow(c.xMin, c.xMax, c.yMin, c.yMax);
     EXPECT_EQ(graph.KX, c.kx);
@@ -111,7 +109,7 @@ protected:
     std::int32_t Screen(double world) const {
         return GetParam().axis == Axis::X ? graph.ScreenX(world) : graph.ScreenY(world);
     }
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
 };
 
 TEST_P(ScreenMapping, RoundsToTheExpectedPixelOrFaults) {
@@ -183,7 +181,7 @@ class EmptyWindow : public ::testing::TestWithParam<EmptyWindowCase> {};
 
 TEST_P(EmptyWindow, DividesByZero) {
     const EmptyWindowCase& c = GetParam();
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
     graph.SetImageSize(500, 500);
     ExpectFault([&] { graph.SetWindow(c.xMin, c.xMax, c.yMin, c.yMax); }, FloatingPointFault::DivisionByZero,
                 kDivisionByZero);
@@ -210,7 +208,7 @@ class ImageFill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(ImageFill, SetsEveryPixel) {
     const FillCase& c = GetParam();
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
     graph.SetImageSize(c.width, c.height);
     graph.FillImage(c.colour);
     const PaletteImage& image = graph.Image();
@@ -224,7 +222,7 @@ TEST_P(ImageFill, SetsEveryPixel) {
 }
 
 TEST(ImageFillStartUp, FreshImageBecomesAllWhite) {
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
     graph.SetImageSize(500, 500);
     graph.FillImage(255);
     const std::vector<std::uint8_t>& bytes = graph.Image().Bytes();
@@ -245,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ImageFill,
 TEST(ScreenMapping, AgreesWithTheExtendedComputation) {
     std::mt19937_64 rng(0x5C2EE4);
     const auto unit = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
     graph.SetImageSize(500, 500);
     int nearHalf = 0;
     for (int window = 0; window < 200; ++window) {

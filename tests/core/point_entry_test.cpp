@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,7 +25,7 @@ using testing::PixelSet;
 // Remembers what the picture looked like each time it was asked to repaint.
 class RepaintProbe : public Graph2D {
 public:
-    RepaintProbe() : Graph2D(std::make_unique<testing::BoxText>()) {}
+    RepaintProbe() = default;
 
     struct Seen {
         int pointCount;

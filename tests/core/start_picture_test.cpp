@@ -1,17 +1,18 @@
-// The picture the program starts with, checked pixel by pixel, and Clear, which
-// must bring back exactly the same bytes.
+// The picture the program starts with, checked pixel by pixel and by its
+// committed digest, and Clear, which must bring back exactly the same bytes.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "drawing_checks.h"
+#include "fnv_digest.h"
 #include "graph2d.h"
+#include "label_font.h"
 #include "palette.h"
 #include "start_picture.h"
 
@@ -19,12 +20,10 @@ namespace lagrange {
 namespace {
 
 constexpr int kSize = 500;
-constexpr int kCharWidth = testing::BoxText::kCharWidth;
-constexpr int kCharHeight = testing::BoxText::kCharHeight;
 
 // The expected picture, painted rectangle by rectangle in drawing order from
-// the layout rules of the axes (box font: a character is a solid 6 x 11 cell, a
-// blank leaves its cell in the white brush colour).
+// the layout rules of the axes; a label is its glyphs' cells side by side,
+// ink in red and the rest in the white brush colour.
 class ExpectedPicture {
 public:
     explicit ExpectedPicture(std::uint8_t red) : red_(red), pixels_(kSize * kSize, 255) {}
@@ -38,9 +37,12 @@ public:
     }
     void Red(int left, int top, int width, int height) { Fill(left, top, width, height, red_); }
     void Text(int left, int top, const std::string& text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const int x = left + static_cast<int>(i) * kCharWidth;
-            Fill(x, top, kCharWidth, kCharHeight, text[i] == ' ' ? std::uint8_t{255} : red_);
+        for (const char c : text) {
+            const LabelGlyph& glyph = GlyphOf(c);
+            for (int y = 0; y < kLabelCellHeight; ++y) {
+                for (int x = 0; x < glyph.Width(); ++x) Fill(left + x, top + y, 1, 1, glyph.Ink(x, y) ? red_ : 255);
+            }
+            left += glyph.Width();
         }
     }
     std::uint8_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * kSize + x)]; }
@@ -97,7 +99,7 @@ protected:
         return count;
     }
 
-    Graph2D graph{std::make_unique<testing::BoxText>()};
+    Graph2D graph;
 };
 
 TEST_F(StartPictureTest, RedIsPaletteEntry249) {
@@ -110,6 +112,15 @@ TEST_F(StartPictureTest, MatchesTheLayoutPixelForPixel) {
     std::string report;
     EXPECT_EQ(Mismatches(graph.Image(), StartPicture(Halftone().NearestIndex(kRed)), report), 0) << report;
     EXPECT_EQ(graph.PointCount, 0);
+}
+
+// The same bytes on every processor and platform: the labels are part of the
+// picture, drawn in the program's own font.
+TEST_F(StartPictureTest, HasTheCommittedDigest) {
+    constexpr std::uint64_t kStartPictureDigest = 0x661309BBEBED83DBu;
+    testing::FnvDigest digest;
+    digest.Bytes(graph.Image().Bytes().data(), graph.Image().Bytes().size());
+    EXPECT_EQ(digest.Value(), kStartPictureDigest) << "digest 0x" << std::hex << digest.Value();
 }
 
 TEST_F(StartPictureTest, ClearRightAfterStartUpGivesTheSameBytes) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -120,49 +119,63 @@ INSTANTIATE_TEST_SUITE_P(Table, FirstTick, ::testing::ValuesIn(kFirstTickCases),
                          });
 
 // The ticks and labels an axis draws. The image is 500 x 500 with the axis across
-// its middle (row or column 250); the texts are read back from the font.
+// its middle (row or column 250); the labels are read back from the image at
+// their places: below right of each tick of a horizontal axis, above left of
+// each tick of a vertical one, and "*10" with the exponent at the far end.
 struct AxisCase {
     const char* name;
     bool vertical;
     double lo, hi;
     std::vector<int> tickPositions;  // columns (AxisX) or rows (AxisY)
-    std::vector<std::string> texts;  // every text written, in order
+    std::vector<std::string> texts;  // the ticks' labels in order, then "*10" and the exponent
 };
 void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
 class AxisTicks : public ::testing::TestWithParam<AxisCase> {
 protected:
-    AxisTicks() : texts(std::make_shared<std::vector<std::string>>()) {
-        graph = std::make_unique<Graph2D>(std::make_unique<testing::RecordingBoxText>(texts));
-        graph->SetImageSize(500, 500);
-        graph->FillImage(255);
+    AxisTicks() {
+        graph.SetImageSize(500, 500);
+        graph.FillImage(255);
     }
-    std::shared_ptr<std::vector<std::string>> texts;
-    std::unique_ptr<Graph2D> graph;
+    Graph2D graph;
 };
 
 TEST_P(AxisTicks, DrawsTheTicksAndLabels) {
     const AxisCase& c = GetParam();
     std::set<int> ticks;
     const std::uint8_t red = Halftone().NearestIndex(kRed);
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
     if (c.vertical) {
-        graph->SetWindow(-1, 1, c.lo, c.hi);
-        graph->AxisY(kRed, c.lo, c.hi, 0);
+        graph.SetWindow(-1, 1, c.lo, c.hi);
+        graph.AxisY(kRed, c.lo, c.hi, 0);
         // Column 247 holds only the left ends of the ticks: the labels stand
         // further left and the "*10" label to the right of the axis.
         for (int y = 0; y < 500; ++y) {
-            if (graph->Image().Pixel(247, y) == red) ticks.insert(y);
+            if (graph.Image().Pixel(247, y) == red) ticks.insert(y);
         }
+        for (const int row : c.tickPositions) places.push_back({225, row - 15});
+        places.push_back({255, 10});
+        places.push_back({275, 3});
     } else {
-        graph->SetWindow(c.lo, c.hi, -1, 1);
-        graph->AxisX(kRed, c.lo, c.hi, 0);
+        graph.SetWindow(c.lo, c.hi, -1, 1);
+        graph.AxisX(kRed, c.lo, c.hi, 0);
         // Row 247 holds only the upper ends of the ticks: the labels hang below.
         for (int x = 0; x < 500; ++x) {
-            if (graph->Image().Pixel(x, 247) == red) ticks.insert(x);
+            if (graph.Image().Pixel(x, 247) == red) ticks.insert(x);
         }
+        for (const int column : c.tickPositions) places.push_back({column + 3, 255});
+        places.push_back({460, 255});
+        places.push_back({480, 251});
     }
     EXPECT_EQ(ticks, std::set<int>(c.tickPositions.begin(), c.tickPositions.end()));
-    EXPECT_EQ(*texts, c.texts);
+    ASSERT_EQ(places.size(), c.texts.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(testing::ReadLabel(graph.Image(), places[i].x, places[i].y, red), c.texts[i])
+            << "label at (" << places[i].x << "," << places[i].y << ")";
+    }
 }
 
 const std::vector<AxisCase> kAxisCases = {
@@ -173,11 +186,11 @@ const std::vector<AxisCase> kAxisCases = {
     {"XStartUp", false, -5, 5, {50, 100, 150, 200, 250, 300, 350, 400},
      {"-4", "-3", "-2", "-1", "0", "1", "2", "3", "*10", "0"}},
     {"YUnitRange", true, 0, 1, {450, 400, 350, 300, 250, 200, 150, 100},
-     {"1", "2", "3", "4", "5", "6", "7", "8", "    ", "*10", "-1"}},
+     {"1", "2", "3", "4", "5", "6", "7", "8", "*10", "-1"}},
     {"YThousand", true, 0, 1000, {450, 400, 350, 300, 250, 200, 150, 100},
-     {"1", "2", "3", "4", "5", "6", "7", "8", "    ", "*10", "2"}},
+     {"1", "2", "3", "4", "5", "6", "7", "8", "*10", "2"}},
     {"YStartUp", true, -6, 6, {458, 417, 375, 333, 292, 250, 208, 167, 125, 83},
-     {"-5", "-4", "-3", "-2", "-1", "0", "1", "2", "3", "4", "    ", "*10", "0"}},
+     {"-5", "-4", "-3", "-2", "-1", "0", "1", "2", "3", "4", "*10", "0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AxisTicks, ::testing::ValuesIn(kAxisCases),

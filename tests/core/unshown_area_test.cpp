@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,7 +29,7 @@ using testing::PixelSet;
 // A display that shows at once every area it is asked to repaint, and notes it.
 class ScreenProbe : public Graph2D {
 public:
-    ScreenProbe() : Graph2D(std::make_unique<testing::BoxText>()) {}
+    ScreenProbe() = default;
     std::vector<PixelRect> repainted;
 
     void RepaintImage() override { RepaintImageArea(0, 0, Image().Width(), Image().Height()); }

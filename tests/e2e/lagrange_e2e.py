@@ -6,31 +6,29 @@ person would (clicks on the drawing, clicks on Draw, Clear and Exit, keys in the
 message boxes) and checks the pictures the windows show, read back with
 ImageMagick's `import`.
 
-    lagrange_e2e.py --program PATH session      the whole interactive session
-    lagrange_e2e.py --program PATH no-display   start-up without any display
-    lagrange_e2e.py --program PATH placement    windows fitted into small or scaled screens
-    lagrange_e2e.py --program PATH keyboard     Enter, Return and Ctrl+Q; the keys that close
-                                                a message after a press on its text
-    lagrange_e2e.py --program PATH keyboard-points
-                                                points, Draw, Clear and Exit from the
-                                                keyboard alone: the same pictures as
-                                                with the mouse
-    lagrange_e2e.py --program PATH accessibility
-                                                the windows as a screen reader finds
-                                                them over AT-SPI, and what it is told
-                                                of a point and a curve (needs Debian's
-                                                python3 with pyatspi)
-    lagrange_e2e.py --program PATH unreachable-display   a display that is not there
-    lagrange_e2e.py --program PATH --curve-pixels HELPER cut-short-curve
-                                                a Draw stopped by a fault: the screen
-                                                against the core's pixels
-    lagrange_e2e.py --program PATH minimise-focus
-                                                the panel's focus across minimise
-                                                and restore (under openbox)
-    lagrange_e2e.py --program PATH scaled       a projector at a scale of 2 (under
-                                                openbox): presses on every screen
-                                                pixel of a block, title bars on the
-                                                screen, the panel above the drawing
+    lagrange_e2e.py --program PATH --core-picture HELPER SCENARIO
+
+    session              the whole interactive session
+    no-display           start-up without any display
+    placement            windows fitted into small or scaled screens
+    keyboard             Enter, Return and Ctrl+Q; the keys that close a message
+                         after a press on its text
+    keyboard-points      points, Draw, Clear and Exit from the keyboard alone:
+                         the same pictures as with the mouse
+    accessibility        the windows as a screen reader finds them over AT-SPI,
+                         and what it is told of a point and a curve (needs
+                         Debian's python3 with pyatspi)
+    unreachable-display  a display that is not there
+    cut-short-curve      a Draw stopped by a fault
+    minimise-focus       the panel's focus across minimise and restore (under
+                         openbox)
+    scaled               a projector at a scale of 2 (under openbox): presses on
+                         every screen pixel of a block, title bars on the
+                         screen, the panel above the drawing
+
+The pictures are held pixel for pixel, labels included, against the picture
+the program's core makes for the same presses without any window (HELPER,
+e2e_core_picture, built from tests/support/core_picture.cpp).
 
 Everything the test starts (Xvfb, the program) is stopped again when it ends,
 whether it passes, fails or is interrupted. On failure the last screenshots
@@ -394,6 +392,42 @@ def expect(condition: bool, message: str) -> None:
         raise Failure(message)
 
 
+# The e2e_core_picture helper (--core-picture).
+CORE_PICTURE: str | None = None
+
+
+def core_picture(*inputs) -> tuple[str, Shot]:
+    """The outcome and the picture the core makes after these inputs, in order:
+    (x, y) presses and "draw"."""
+    if CORE_PICTURE is None:
+        raise Failure("no --core-picture helper given")
+    words = [f"{i[0]},{i[1]}" if isinstance(i, tuple) else i for i in inputs]
+    try:
+        done = subprocess.run([CORE_PICTURE, *words], capture_output=True, timeout=WAIT * 3)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{CORE_PICTURE}: no answer within {WAIT * 3:.0f} s")
+    if done.returncode != 0:
+        raise Failure(f"{CORE_PICTURE}: exit {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
+    lines = done.stdout.decode().splitlines()
+    rows = lines[1:]
+    if len(rows) != IMAGE_SIZE or any(len(row) != 6 * IMAGE_SIZE for row in rows):
+        raise Failure(f"{CORE_PICTURE}: not a {IMAGE_SIZE}x{IMAGE_SIZE} picture")
+    return lines[0], Shot(IMAGE_SIZE, IMAGE_SIZE, bytes.fromhex("".join(rows)))
+
+
+def core_points(points) -> list[tuple[int, int]]:
+    """Presses given as (x, y, button) as the core takes them."""
+    return [(x, y) for x, y, *_ in points]
+
+
+def start_picture_check():
+    """What is wrong with a start-up picture: anything but white and red axes,
+    ticks and labels, and any pixel other than the core's own start picture."""
+    _, start = core_picture()
+    same = same_picture_as(start)
+    return lambda shot: start_picture_problems(shot) or same(shot)
+
+
 def start_picture_problems(shot: Shot) -> list[str]:
     """What is wrong with a start-up picture: a white image with red axes on
     row 250 and column 250, red ticks and labels, nothing else."""
@@ -556,7 +590,7 @@ def check_session(desktop: Desktop, log) -> None:
            f"drawing window geometry {desktop.geometry(image)}, expected {IMAGE_AT} and {IMAGE_SIZE}x{IMAGE_SIZE}")
     expect(desktop.geometry(panel)[:2] == PANEL_AT,
            f"control panel at {desktop.geometry(panel)[:2]}, expected {PANEL_AT}")
-    start = wait_for_picture(desktop, image, "start", start_picture_problems)
+    start = wait_for_picture(desktop, image, "start", start_picture_check())
 
     def panel_problems(shot: Shot) -> list[str]:
         problems = []
@@ -570,9 +604,12 @@ def check_session(desktop: Desktop, log) -> None:
     # 2. Presses on the picture leave marks centred on the pressed pixels.
     for x, y, button in CURVE_POINTS:
         desktop.click_on_image(x, y, button)
-    with_marks = wait_for_picture(desktop, image, "marks", lambda shot: marks_problems(shot, CURVE_POINTS))
+    _, core_marks = core_picture(*core_points(CURVE_POINTS))
+    same_as_core_marks = same_picture_as(core_marks)
+    with_marks = wait_for_picture(desktop, image, "marks",
+                                  lambda shot: marks_problems(shot, CURVE_POINTS) or same_as_core_marks(shot))
     expect(not with_marks.where(CURVE), "curve colour before Draw")
-    log(f"{len(CURVE_POINTS)} marks ok")
+    log(f"{len(CURVE_POINTS)} marks ok, the core's picture exactly")
 
     # 3. Draw: the curve through the points.
     desktop.press_button("Draw")
@@ -595,8 +632,11 @@ def check_session(desktop: Desktop, log) -> None:
         if touched:
             problems.append(f"pixels changed to other colours than the curve's: {touched[:5]}")
         return problems
-    wait_for_picture(desktop, image, "curve", curve_problems)
-    log("curve ok")
+    outcome, core_curve = core_picture(*core_points(CURVE_POINTS), "draw")
+    expect(outcome == "complete", f"the core's Draw ends in {outcome!r}")
+    same_as_core_curve = same_picture_as(core_curve)
+    wait_for_picture(desktop, image, "curve", lambda shot: curve_problems(shot) or same_as_core_curve(shot))
+    log("curve ok, the core's picture exactly")
 
     # 4. Clear brings back the start-up picture; Draw then asks for points.
     desktop.press_button("Clear")
@@ -652,19 +692,6 @@ CROWDED_POINTS = [(20, 250), (28, 200), (36, 260), (44, 230), (52, 250), (60, 24
 OUTSIDE_MARK_MARGIN = (499, 499)  # a press here records a point but draws no mark
 
 
-def core_curve_pixels(helper: str, points) -> tuple[str, set]:
-    """The outcome of Draw after these presses and the pixels holding the curve's
-    palette index, as the program's core computes them."""
-    try:
-        done = subprocess.run([helper] + [f"{x},{y}" for x, y in points], capture_output=True, timeout=WAIT)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"{helper}: no answer within {WAIT:.0f} s")
-    if done.returncode != 0:
-        raise Failure(f"{helper}: exit {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
-    lines = done.stdout.decode().splitlines()
-    return lines[0], {tuple(int(v) for v in line.split()) for line in lines[1:]}
-
-
 def plus_problems(shot: Shot, points) -> list[str]:
     """Marks that are not yet complete plus signs (the marks may overlap)."""
     missing = [(x, y) for x, y in points
@@ -672,9 +699,11 @@ def plus_problems(shot: Shot, points) -> list[str]:
     return [f"marks incomplete at {missing}"] if missing else []
 
 
-def check_cut_short_curve(desktop: Desktop, curve_pixels: str, log) -> None:
-    outcome, written = core_curve_pixels(curve_pixels, CROWDED_POINTS)
+def check_cut_short_curve(desktop: Desktop, log) -> None:
+    outcome, expected = core_picture(*CROWDED_POINTS, "draw")
     expect(outcome == "Invalid floating point operation", f"the core's Draw ends in {outcome!r}")
+    _, before = core_picture(*CROWDED_POINTS)
+    written = [(x, y) for x, y, c in expected.pixels() if c == CURVE]
     expect(written, "the core wrote no curve pixel before the fault")
     log(f"the core writes {len(written)} curve pixels before the fault")
 
@@ -682,19 +711,13 @@ def check_cut_short_curve(desktop: Desktop, curve_pixels: str, log) -> None:
     desktop.start_program()
     image = desktop.wait_for_window("^Interpolation$")
     desktop.wait_for_window("^Control Panel$")
-    wait_for_picture(desktop, image, "start", start_picture_problems)
+    wait_for_picture(desktop, image, "start", start_picture_check())
     for x, y in CROWDED_POINTS:
         desktop.click_on_image(x, y)
-    with_marks = wait_for_picture(desktop, image, "marks", lambda shot: plus_problems(shot, CROWDED_POINTS))
+    same_as_before = same_picture_as(before)
+    with_marks = wait_for_picture(desktop, image, "marks",
+                                  lambda shot: plus_problems(shot, CROWDED_POINTS) or same_as_before(shot))
     expect(not with_marks.where(CURVE), "curve colour before Draw")
-
-    # What the screen must show: the marks picture with exactly the core's
-    # segments drawn over it.
-    rgb = bytearray(with_marks.rgb)
-    for x, y in written:
-        i = 3 * (y * with_marks.width + x)
-        rgb[i:i + 3] = bytes(CURVE)
-    expected = Shot(with_marks.width, with_marks.height, bytes(rgb))
 
     draw_into_error_report(desktop, "Return")
     # The segments show as soon as the report is closed.
@@ -750,7 +773,7 @@ def check_minimise_focus(desktop: Desktop, log) -> None:
         desktop.start_program()
         image = desktop.wait_for_window("^Interpolation$")
         panel = desktop.wait_for_window("^Control Panel$")
-        start = wait_for_picture(desktop, image, "start", start_picture_problems)
+        start = wait_for_picture(desktop, image, "start", start_picture_check())
         # xdotool's geometry counts the frame twice under a window manager.
         origin = dict(line.strip().split(":  ", 1) for line in desktop.run("xwininfo", "-id", image).splitlines()
                       if line.strip().startswith("Absolute upper-left"))
@@ -888,7 +911,7 @@ def check_placement(program: str, workdir: Path, artifacts: Path, log) -> None:
             # cover part of it: a narrow screen makes them overlap).
             panel_right = panel_at[0] + desktop.geometry(panel)[2]
             if scale is None and panel_right <= drawing_at[0]:
-                wait_for_picture(desktop, image, "start", start_picture_problems)
+                wait_for_picture(desktop, image, "start", start_picture_check())
             problems = frame_problems(desktop, image, "drawing window") + frame_problems(desktop, panel, "panel")
             expect(not problems, f"{name}: " + "; ".join(problems))
         except Failure:
@@ -1061,7 +1084,7 @@ def check_keyboard(desktop: Desktop, log) -> None:
     desktop.start_program()
     image = desktop.wait_for_window("^Interpolation$")
     panel = desktop.wait_for_window("^Control Panel$")
-    start = wait_for_picture(desktop, image, "start", start_picture_problems)
+    start = wait_for_picture(desktop, image, "start", start_picture_check())
     for x, y, button in CURVE_POINTS:
         desktop.click_on_image(x, y, button)
     wait_for_picture(desktop, image, "marks", lambda shot: marks_problems(shot, CURVE_POINTS))
@@ -1157,7 +1180,7 @@ def check_keyboard_points(desktop: Desktop, log) -> None:
     desktop.start_program()
     image = desktop.wait_for_window("^Interpolation$")
     panel = desktop.wait_for_window("^Control Panel$")
-    start = wait_for_picture(desktop, image, "start", start_picture_problems)
+    start = wait_for_picture(desktop, image, "start", start_picture_check())
 
     # The pictures the mouse gives, for the keyboard to match.
     for x, y, _ in CURVE_POINTS:
@@ -1330,7 +1353,7 @@ def check_accessibility_session(desktop: Desktop, bus: AccessibilityBus, log) ->
     desktop.start_program()
     image = desktop.wait_for_window("^Interpolation$")
     panel = desktop.wait_for_window("^Control Panel$")
-    wait_for_picture(desktop, image, "start", start_picture_problems)
+    wait_for_picture(desktop, image, "start", start_picture_check())
     app = poll("the program on the accessibility bus", lambda: bus.application("lagrange-interpolation"))
 
     def drawing():
@@ -1444,7 +1467,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built lagrange-interpolation binary")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
-    parser.add_argument("--curve-pixels", help="the built e2e_curve_pixels helper (cut-short-curve)")
+    parser.add_argument("--core-picture", required=True, help="the built e2e_core_picture helper")
     parser.add_argument("scenario", choices=["session", "no-display", "placement", "keyboard", "keyboard-points",
                                              "accessibility",
                                              "unreachable-display",
@@ -1466,8 +1489,8 @@ def main() -> int:
         print(f"FAIL: no program at {args.program}", file=sys.stderr)
         return 1
 
-    if args.scenario == "cut-short-curve" and not args.curve_pixels:
-        parser.error("cut-short-curve needs --curve-pixels")
+    global CORE_PICTURE
+    CORE_PICTURE = args.core_picture
 
     if args.scenario in ("no-display", "unreachable-display"):
         check = check_no_display if args.scenario == "no-display" else check_unreachable_display
@@ -1501,7 +1524,7 @@ def main() -> int:
         "keyboard": lambda: check_keyboard(desktop, log),
         "keyboard-points": lambda: check_keyboard_points(desktop, log),
         "accessibility": lambda: check_accessibility(desktop, log),
-        "cut-short-curve": lambda: check_cut_short_curve(desktop, args.curve_pixels, log),
+        "cut-short-curve": lambda: check_cut_short_curve(desktop, log),
         "minimise-focus": lambda: check_minimise_focus(desktop, log),
     }
     try:

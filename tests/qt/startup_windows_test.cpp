@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <vector>
 
 #include "control_panel.h"
 #include "dialog_recorder.h"
 #include "program_under_test.h"
 #include "image_checks.h"
-#include "qt_text_rasterizer.h"
+#include "start_picture.h"
 
 using lagrange::ui::TControl_Panel;
 using lagrange::ui::TDraw2D;
@@ -37,28 +37,9 @@ protected:
     }
 };
 
-// A label of an axis: its text and where the top-left corner of its cell goes.
-struct Label {
-    std::string text;
-    int x;
-    int y;
-};
-
-// The labels of the start-up picture in the order they are written. Ticks of
-// the horizontal axis stand at columns 50 .. 400 (values -4 .. 3), those of
-// the vertical axis at the rows below (values -5 .. 4).
+// Ticks of the horizontal axis stand at columns 50 .. 400 (values -4 .. 3),
+// those of the vertical axis at these rows (values -5 .. 4).
 constexpr int kVerticalTickRows[] = {458, 417, 375, 333, 292, 250, 208, 167, 125, 83};
-
-std::vector<Label> StartLabels() {
-    std::vector<Label> labels;
-    for (int f = -4; f <= 3; ++f) labels.push_back({std::to_string(f), 250 + 50 * f + 3, 255});
-    labels.push_back({"*10", 460, 255});
-    labels.push_back({"0", 480, 251});
-    for (int f = -5; f <= 4; ++f) labels.push_back({std::to_string(f), 225, kVerticalTickRows[f + 5] - 15});
-    labels.push_back({"*10", 255, 10});
-    labels.push_back({"0", 275, 3});
-    return labels;
-}
 
 // The axis lines and the tick segments (7 pixels long, centred on the axis).
 wintest::PixelSet AxisAndTickPixels() {
@@ -208,55 +189,37 @@ private slots:
         }
     }
 
-    // Labels are written with the real label font: every red pixel off the axes
-    // belongs to a label cell at its place, each cell carries ink, and where no
-    // other label covers it a cell shows exactly the glyphs of its text.
-    void startPictureLabels() {
+    // The labels are the core's own: the window's image is, byte for byte,
+    // the start picture the core draws without any window.
+    void startPictureIsTheCoresPicture() {
         TControl_Panel& panel = Start();
-        const lagrange::PaletteImage& image = panel.Drawing().Image();
-        const std::uint8_t red = wintest::RedIndex();
-        const lagrange::ui::QtTextRasterizer font;
-        const std::vector<Label> labels = StartLabels();
-        std::vector<lagrange::TextCell> cells;
-        std::vector<QRect> areas;
-        for (const Label& label : labels) {
-            cells.push_back(font.Render(label.text));
-            QVERIFY2(cells.back().width > 0 && cells.back().height > 0, label.text.c_str());
-            areas.emplace_back(label.x, label.y, cells.back().width, cells.back().height);
+        lagrange::Graph2D core;
+        core.SetImageSize(lagrange::kImageWidth, lagrange::kImageHeight);
+        core.FillImage(lagrange::kBackgroundIndex);
+        lagrange::SetStartWindow(core);
+        lagrange::DrawAxes(core);
+        const std::vector<std::uint8_t> expected = wintest::ImageBytes(core);
+        const std::vector<std::uint8_t> shown = wintest::ImageBytes(panel.Drawing());
+        QCOMPARE(shown.size(), expected.size());
+        const auto first = std::mismatch(shown.begin(), shown.end(), expected.begin());
+        if (first.first != shown.end()) {
+            const auto i = first.first - shown.begin();
+            QFAIL(qPrintable(QStringLiteral("pixel (%1,%2) holds index %3, the core's %4")
+                                 .arg(i % 500)
+                                 .arg(i / 500)
+                                 .arg(*first.first)
+                                 .arg(*first.second)));
         }
+        // The labels are there: red beyond the axes and ticks.
         const wintest::PixelSet axes = AxisAndTickPixels();
-
+        int labelInk = 0;
+        const lagrange::PaletteImage& image = panel.Drawing().Image();
         for (int y = 0; y < 500; ++y) {
             for (int x = 0; x < 500; ++x) {
-                if (image.Pixel(x, y) != red || axes.count({x, y}) != 0) continue;
-                bool inLabel = false;
-                for (const QRect& area : areas) inLabel = inLabel || area.contains(x, y);
-                QVERIFY2(inLabel, qPrintable(QStringLiteral("red pixel (%1,%2) is outside every label").arg(x).arg(y)));
+                if (image.Pixel(x, y) == wintest::RedIndex() && axes.count({x, y}) == 0) ++labelInk;
             }
         }
-
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            const QString which = QStringLiteral("label \"%1\" at (%2,%3)")
-                                      .arg(QString::fromStdString(labels[i].text))
-                                      .arg(labels[i].x)
-                                      .arg(labels[i].y);
-            int ink = 0;
-            for (int cy = 0; cy < cells[i].height; ++cy) {
-                for (int cx = 0; cx < cells[i].width; ++cx) {
-                    const int x = labels[i].x + cx;
-                    const int y = labels[i].y + cy;
-                    QVERIFY2(image.Contains(x, y), qPrintable(which + QStringLiteral(" leaves the image")));
-                    if (axes.count({x, y}) != 0) continue;
-                    if (image.Pixel(x, y) == red) ++ink;
-                    bool covered = false;
-                    for (std::size_t k = 0; k < areas.size(); ++k) covered = covered || (k != i && areas[k].contains(x, y));
-                    if (covered) continue;
-                    QVERIFY2((image.Pixel(x, y) == red) == cells[i].Ink(cx, cy),
-                             qPrintable(which + QStringLiteral(": pixel (%1,%2) of its cell").arg(cx).arg(cy)));
-                }
-            }
-            QVERIFY2(ink > 0, qPrintable(which + QStringLiteral(" has no ink")));
-        }
+        QVERIFY2(labelInk > 100, qPrintable(QStringLiteral("only %1 label pixels").arg(labelInk)));
     }
 
     void startPictureIsOnScreen() {

@@ -13,11 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
@@ -29,7 +27,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "draw_timing: between 1 and %d points\n", kPointCapacity);
         return 2;
     }
-    Graph2D graph(std::make_unique<testing::BoxText>());
+    Graph2D graph;
     graph.SetImageSize(kImageWidth, kImageHeight);
     graph.FillImage(kBackgroundIndex);
     SetStartWindow(graph);

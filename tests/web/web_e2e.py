@@ -8,10 +8,9 @@ core's own picture.
     web_e2e.py --site DIR --core-picture core_picture.js
                [--browser chromium firefox webkit] [--axe axe.min.js] [--only NAME ...]
 
-The core's picture comes from tests/web/core_picture.cpp (WebAssembly, under
-node), given the label glyphs the page rendered, so the whole image must match,
-labels included. Everything started here (server, browsers, X server) is
-stopped again.
+The core's picture comes from tests/support/core_picture.cpp (WebAssembly,
+under node): the whole image must match, labels included. Everything started
+here (server, browsers, X server) is stopped again.
 """
 
 from __future__ import annotations
@@ -179,9 +178,6 @@ class Browser:
         raw = base64.b64decode(data[0])
         expect(data[1] == 0, f"{data[1]} canvas pixels differ from their image pixel's block")
         return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
-
-    def labels(self):
-        return self.js("return window.lagrangePage.renderedLabels()")
 
     def box(self, element_id):
         """An element's box in CSS pixels of the viewport: left, top, width, height."""
@@ -553,17 +549,13 @@ def minibrowser():
 
 
 class Core:
-    """The core's picture, by tests/web/core_picture under node."""
+    """The core's picture, by tests/support/core_picture under node."""
 
-    def __init__(self, helper: Path, workdir: Path):
+    def __init__(self, helper: Path):
         self.helper = helper
-        self.labels = workdir / "labels.txt"
 
-    def picture(self, labels, presses=(), draw=False):
-        with open(self.labels, "w") as out:
-            for cell in labels:
-                out.write(f"{cell['text'].encode().hex()} {cell['width']} {cell['height']} {cell['ink']}\n")
-        command = ["node", "--no-experimental-fetch", str(self.helper), str(self.labels)]
+    def picture(self, presses=(), draw=False):
+        command = ["node", "--no-experimental-fetch", str(self.helper)]
         command += [f"{x},{y}" for x, y in presses] + (["draw"] if draw else [])
         done = subprocess.run(command, capture_output=True, timeout=120)
         if done.returncode != 0:
@@ -794,11 +786,7 @@ def run_axe(ctx, browser: Chromium, what):
 def check_start_picture(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    labels = browser.labels()
-    expect(len(labels) > 10, f"only {len(labels)} labels rendered")
-    expect(all(cell["height"] > 0 for cell in labels), "a label of no height")
-    expect(any("1" in cell["ink"] for cell in labels), "no label has ink")
-    outcome, wanted = ctx.core.picture(labels)
+    outcome, wanted = ctx.core.picture()
     expect(outcome == "start", outcome)
     wait_for_picture(browser, wanted, "start-up picture")
     expect(browser.js("return document.title") == "Lagrange Interpolation", "page title")
@@ -828,7 +816,6 @@ def check_start_picture(ctx):
 def check_presses(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    labels = browser.labels()
     presses = [((100, 100), "left"), ((400, 120), "middle"), ((120, 400), "right"), ((380, 380), "touch"),
                ((0, 0), "left"), ((499, 250), "left")]
     events = browser.js("""window.contextMenus = [];
@@ -844,13 +831,13 @@ def check_presses(ctx):
         else:
             browser.mouse_press(x, y, how)
         done.append((x, y))
-        _, wanted = ctx.core.picture(labels, done)
+        _, wanted = ctx.core.picture(done)
         wait_for_picture(browser, wanted, f"after a {how} press at {(x, y)}")
     menus = browser.js("return window.contextMenus")
     expect(menus and all(menus), f"the right press's context menu was not prevented: {menus}")
     # Draw with these points: the core's curve exactly.
     browser.click_button("Draw")
-    outcome, wanted = ctx.core.picture(labels, done, draw=True)
+    outcome, wanted = ctx.core.picture(done, draw=True)
     if outcome == "complete":
         wait_for_picture(browser, wanted, "the curve")
     else:
@@ -860,25 +847,23 @@ def check_presses(ctx):
 def check_draw(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    labels = browser.labels()
     for x, y in WAVE:
         browser.mouse_press(x, y)
     browser.click_button("Draw")
-    outcome, wanted = ctx.core.picture(labels, WAVE, draw=True)
+    outcome, wanted = ctx.core.picture(WAVE, draw=True)
     expect(outcome == "complete", f"the core's Draw ends in {outcome}")
     expect(sum(1 for p in wanted if p == CURVE) > 100, "the core drew almost no curve")
     wait_for_picture(browser, wanted, "the curve through the wave")
     expect(browser.message() is None, "a message after a complete Draw")
     # Clear: the start-up picture again, and Draw then has no points.
     browser.click_button("Clear")
-    _, start = ctx.core.picture(labels)
+    _, start = ctx.core.picture()
     wait_for_picture(browser, start, "the picture after Clear")
 
 
 def check_messages(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    labels = browser.labels()
     # No points: "Set Points by Mouse!", closed with OK, then with Enter, Escape.
     keys = ["Enter"] if browser.keys_press_buttons else ["Escape"]
     for how in ["OK", *keys, "Escape"]:
@@ -900,7 +885,7 @@ def check_messages(ctx):
         browser.key("Shift+Tab")
         expect(browser.focused() == "OK", f"Shift+Tab in the message moves the focus to {browser.focused()!r}")
         close_message(browser, how)
-    outcome, wanted = ctx.core.picture(labels, SAME_COLUMN, draw=True)
+    outcome, wanted = ctx.core.picture(SAME_COLUMN, draw=True)
     expect(outcome == "Floating point division by zero", outcome)
     wait_for_picture(browser, wanted, "the picture after the division by zero")
     expect(browser.focused() == "Draw", f"focus after the message on {browser.focused()!r}")
@@ -909,13 +894,12 @@ def check_messages(ctx):
 def check_cut_short_curve(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    labels = browser.labels()
     for x, y in CROWDED:
         browser.mouse_press(x, y)
     browser.click_button("Draw")
     expect_message(browser, "Lagrange Interpolation", "Invalid floating point operation.")
     close_message(browser, "OK")
-    outcome, wanted = ctx.core.picture(labels, CROWDED, draw=True)
+    outcome, wanted = ctx.core.picture(CROWDED, draw=True)
     expect(outcome == "Invalid floating point operation", outcome)
     expect(any(p == CURVE for p in wanted), "the core drew no curve before the fault")
     wait_for_picture(browser, wanted, "the curve cut short")
@@ -973,7 +957,6 @@ def check_ctrl_q_on_other_layouts(ctx):
 def check_keyboard_points(ctx):
     browser = ctx.browser()
     browser.open(ctx.server.url)
-    labels = browser.labels()
     expect(browser.focused() == "Clear", f"first focus on {browser.focused()!r}")
     expect(cursor_layer_problems(browser, None) == [], "a cursor before the image has the focus")
 
@@ -990,7 +973,7 @@ def check_keyboard_points(ctx):
         browser.key("Space")
         sentence = f"Point {number} at {said_position(*point)}"
         browser.wait(f"'{sentence}' in the live region", lambda: announcement(browser) == sentence)
-    _, wanted = ctx.core.picture(labels, KEYBOARD_POINTS)
+    _, wanted = ctx.core.picture(KEYBOARD_POINTS)
     wait_for_picture(browser, wanted, "three points from the keyboard")
     expect(live_region_holds(browser, sentence), f"no polite live region says {sentence!r} in the accessibility tree")
     description = browser.js("return document.getElementById('image-description').textContent")
@@ -1005,12 +988,12 @@ def check_keyboard_points(ctx):
     browser.key("Tab")
     expect(browser.focused() == "Draw", f"Tab goes to {browser.focused()!r}")
     browser.key("Space")
-    _, wanted = ctx.core.picture(labels, KEYBOARD_POINTS, draw=True)
+    _, wanted = ctx.core.picture(KEYBOARD_POINTS, draw=True)
     wait_for_picture(browser, wanted, "the curve drawn from the keyboard")
     browser.wait("the curve told", lambda: announcement(browser) == "Curve drawn through 3 points")
     browser.key("Shift+Tab")
     browser.key("Space")
-    _, start = ctx.core.picture(labels)
+    _, start = ctx.core.picture()
     wait_for_picture(browser, start, "cleared from the keyboard")
     browser.wait("the clearing told", lambda: announcement(browser) == "Drawing cleared")
     browser.key("Ctrl+Q")
@@ -1067,12 +1050,10 @@ def check_scaled(ctx):
         # image to start on a device pixel the layout holds exactly.)
         expect(places[0] == [5, 83] and 0 <= places[1][0] - 311 < 4 and 0 <= places[1][1] - 91 < 4,
                f"at {ratio}: windows at {places}, not side by side as on the desktop")
-        # (The page's label glyphs may differ with the ratio.)
-        labels = browser.labels()
         pressed = press_block_corners(browser, ratio, k, CORNER_PRESSES)
-        if (labels, pressed) != made:
-            made = (labels, pressed)
-            _, wanted = ctx.core.picture(labels, pressed)
+        if pressed != made:
+            made = pressed
+            _, wanted = ctx.core.picture(pressed)
         wait_for_picture(browser, wanted, f"presses at block corners at devicePixelRatio {ratio}")
         compared = screen_against_canvas(browser, ratio)
         expect(compared.get("rowCount") == 0,
@@ -1133,13 +1114,12 @@ def small_screens(ctx, browser):
         # (Never short of whole device pixels; a hair long where the layout
         # cannot hold the length exactly.)
         expect(0 <= image[2] * ratio - SIZE * k < 0.25, f"{screen}: image {image[2]} CSS pixels wide")
-        labels = browser.labels()
         # Scrolled to the image's top for the presses, as a person would.
         browser.js("window.scrollTo(0, arguments[0])", max(0, image[1] - 1 + browser.js("return scrollY")))
         pressed = press_block_corners(browser, ratio, k, CORNER_PRESSES)
-        if (labels, pressed) != made:
-            made = (labels, pressed)
-            _, wanted = ctx.core.picture(labels, pressed)
+        if pressed != made:
+            made = pressed
+            _, wanted = ctx.core.picture(pressed)
         wait_for_picture(browser, wanted, f"{screen}: the presses")
         # A message: whole on the screen, in its middle.
         browser.js("window.scrollTo(0, 0)")
@@ -1163,16 +1143,15 @@ def check_offline(ctx):
         .then((lists) => lists.flat().map((r) => new URL(r.url).pathname))""")
     for name in ["/", "/index.html", "/lagrange.js", "/lagrange.wasm", "/app.js", "/style.css"]:
         expect(name in cached, f"{name} not cached: {cached}")
-    labels = browser.labels()
     ctx.server.stop()
     try:
         browser.reload()
         network = browser.js("return fetch('/not-in-the-cache').then(() => 'reached', () => 'offline')")
         expect(network == "offline", "the server still answers")
-        _, wanted = ctx.core.picture(labels)
+        _, wanted = ctx.core.picture()
         wait_for_picture(browser, wanted, "the start-up picture offline")
         browser.mouse_press(250, 100)
-        _, wanted = ctx.core.picture(labels, [(250, 100)])
+        _, wanted = ctx.core.picture([(250, 100)])
         wait_for_picture(browser, wanted, "a press offline")
     finally:
         ctx.server.start()
@@ -1448,34 +1427,33 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     server = Server(args.site)
     failed, ran = [], 0
-    with tempfile.TemporaryDirectory(prefix="lagrange-web-e2e-") as workdir:
-        core = Core(args.core_picture, Path(workdir))
-        server.start()
-        try:
-            for engine in args.browser:
-                started_engine = time.monotonic()
-                ctx = Context(engine, server, core, lambda text: print(f"   {text}", flush=True), args.axe)
-                try:
-                    for name in args.only or CHECKS:
-                        if (engine != "chromium" and name in CHROMIUM_ONLY) or (engine == "webkit" and name in NOT_IN_WEBKIT):
-                            continue
-                        started = time.monotonic()
-                        ran += 1
-                        try:
-                            CHECKS[name](ctx)
-                            print(f"PASS {engine} {name} ({time.monotonic() - started:.1f} s)", flush=True)
-                        except Exception as error:  # noqa: BLE001 - any fault fails this check only
-                            failed.append(f"{engine} {name}")
-                            print(f"FAIL {engine} {name}: {error}", flush=True)
-                            if not isinstance(error, Failure):
-                                traceback.print_exc()
-                        finally:
-                            ctx.close_check()
-                finally:
-                    ctx.close()
-                print(f"   ({engine}: {time.monotonic() - started_engine:.0f} s)", flush=True)
-        finally:
-            server.stop()
+    core = Core(args.core_picture)
+    server.start()
+    try:
+        for engine in args.browser:
+            started_engine = time.monotonic()
+            ctx = Context(engine, server, core, lambda text: print(f"   {text}", flush=True), args.axe)
+            try:
+                for name in args.only or CHECKS:
+                    if (engine != "chromium" and name in CHROMIUM_ONLY) or (engine == "webkit" and name in NOT_IN_WEBKIT):
+                        continue
+                    started = time.monotonic()
+                    ran += 1
+                    try:
+                        CHECKS[name](ctx)
+                        print(f"PASS {engine} {name} ({time.monotonic() - started:.1f} s)", flush=True)
+                    except Exception as error:  # noqa: BLE001 - any fault fails this check only
+                        failed.append(f"{engine} {name}")
+                        print(f"FAIL {engine} {name}: {error}", flush=True)
+                        if not isinstance(error, Failure):
+                            traceback.print_exc()
+                    finally:
+                        ctx.close_check()
+            finally:
+                ctx.close()
+            print(f"   ({engine}: {time.monotonic() - started_engine:.0f} s)", flush=True)
+    finally:
+        server.stop()
     print(f"{ran - len(failed)} passed, {len(failed)} failed" + (f": {failed}" if failed else ""))
     return 1 if failed else 0
 

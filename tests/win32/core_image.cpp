@@ -1,6 +1,6 @@
 // What the Windows program's drawing holds after a sequence of inputs, for the
-// end-to-end test to hold the screen against: the same program (app::Program)
-// with the same GDI font for the labels, without windows.
+// end-to-end test to hold the screen against: the same program (app::Program),
+// labels and all, without windows.
 //
 //     e2e_core_image [X,Y | draw | clear] ...
 //
@@ -11,17 +11,15 @@
 // pixel (its palette index).
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "gdi_text_rasterizer.h"
 #include "program.h"
 #include "recording_shell.h"
 
 int main(int argc, char* argv[]) {
     using namespace lagrange;
     testing::RecordingShell shell;
-    app::Program program(shell, std::make_unique<win32::GdiTextRasterizer>());
+    app::Program program(shell);
     program.Start();
     for (int i = 1; i < argc; ++i) {
         int x = 0;

@@ -4,14 +4,14 @@
 It drives the real .exe from outside as a person would (xdotool: clicks with
 every mouse button, the panel's buttons, keys, closing windows), reads the
 screen back with ImageMagick's `import` and holds it pixel for pixel against
-the program's own drawing, computed without windows by e2e_core_image (the
-same program and label font, built for Windows, run under Wine). A small
-Windows helper, e2e_window_probe, reads from inside Wine what the screen
-cannot tell: window frames, client sizes, the keyboard focus, the text of a
-message box.
+the program's own drawing, labels included, computed without windows by
+e2e_core_image (the same program, built for Windows, run under Wine), and
+against the Linux build's picture too when there is one. A small Windows
+helper, e2e_window_probe, reads from inside Wine what the screen cannot tell:
+window frames, client sizes, the keyboard focus, the text of a message box.
 
     lagrange_win32_e2e.py --wine WINE --prefix DIR --program EXE \\
-        --core-image EXE --probe EXE [--native-curve-pixels HELPER] SCENARIO
+        --core-image EXE --probe EXE [--native-core-picture HELPER] SCENARIO
 
     session    start-up picture and layout, presses of every button, Draw, Clear,
                the message boxes, a curve cut short by a fault, Exit
@@ -434,7 +434,7 @@ def check_message_stays_on_top(desktop: WineDesktop, session: "Session", box: st
 # --------------------------------------------------------------------------- the session
 
 
-def check_session(desktop: WineDesktop, native_curve_pixels: str | None, log) -> None:
+def check_session(desktop: WineDesktop, native_core_picture: str | None, log) -> None:
     desktop.start_server()
     desktop.start_window_manager()
     start = desktop.core_image()
@@ -462,12 +462,13 @@ def check_session(desktop: WineDesktop, native_curve_pixels: str | None, log) ->
     expect(len(drawn.curve_pixels()) > 300, f"only {len(drawn.curve_pixels())} curve pixels")
     session.expect_picture("curve", drawn)
     log(f"Draw drew the program's {len(drawn.curve_pixels())} curve pixels exactly")
-    if native_curve_pixels:
-        outcome, native = e2e.core_curve_pixels(native_curve_pixels, points)
-        expect(outcome == "complete", f"the Linux build's Draw ends in {outcome!r}")
-        expect(native == drawn.curve_pixels(),
-               f"the Linux build's curve differs in {len(native ^ drawn.curve_pixels())} pixels")
-        log("the curve is the Linux build's, pixel for pixel")
+    if native_core_picture:
+        e2e.CORE_PICTURE = native_core_picture
+        for name, inputs, windows in (("start-up picture", (), start), ("curve", (*points, "draw"), drawn)):
+            _, native = e2e.core_picture(*inputs)
+            differing = e2e.same_picture_as(native)(windows.shot())
+            expect(not differing, f"the Linux build's {name} differs: {'; '.join(differing)}")
+        log("the start-up picture and the curve are the Linux build's, pixel for pixel, labels included")
 
     session.press_button("Clear")
     session.expect_picture("cleared", start)
@@ -798,7 +799,7 @@ def main() -> int:
     parser.add_argument("--core-image", required=True, help="e2e_core_image.exe")
     parser.add_argument("--probe", required=True, help="e2e_window_probe.exe")
     parser.add_argument("--window-failures", default="", help="e2e_window_failures.exe (scenario failures)")
-    parser.add_argument("--native-curve-pixels", default="", help="e2e_curve_pixels of a Linux build (optional)")
+    parser.add_argument("--native-core-picture", default="", help="e2e_core_picture of a Linux build (optional)")
     parser.add_argument("--artifacts", default="e2e-artifacts", help="where to keep screenshots on failure")
     parser.add_argument("scenario", choices=["session", "keyboard", "keyboard-points", "windows", "scaled", "failures"])
     args = parser.parse_args()
@@ -817,7 +818,7 @@ def main() -> int:
         if not Path(path).is_file():
             print(f"FAIL: no file {path}", file=sys.stderr)
             return 1
-    native = args.native_curve_pixels or None
+    native = args.native_core_picture or None
     if native and not Path(native).is_file():
         print(f"FAIL: no file {native}", file=sys.stderr)
         return 1

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 
 #include "allocation_count.h"
-#include "box_text.h"
 #include "fp_error.h"
 #include "lagrange_curve.h"
 #include "start_picture.h"
@@ -26,7 +24,7 @@ struct DrawCost {
 
 class DrawAllocations : public ::testing::Test {
 protected:
-    DrawAllocations() : graph(std::make_unique<testing::BoxText>()) {
+    DrawAllocations() {
         graph.SetImageSize(kImageWidth, kImageHeight);
         graph.FillImage(kBackgroundIndex);
         SetStartWindow(graph);
