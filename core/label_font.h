@@ -11,10 +11,10 @@ namespace lagrange {
 // other character is drawn as a box, so writing never fails.
 //
 // Every character is a cell as high as the text: three rows of leading, the
-// eight rows of the digits, the baseline under them and two rows below it.
+// eight rows of the digits, which stand on the baseline, and two rows below.
 // A glyph's last column is blank, keeping characters apart.
 inline constexpr int kLabelCellHeight = 13;
-// The rows the digits fill, top and bottom.
+// The digits' top row and their bottom row, the one on the baseline.
 inline constexpr int kLabelDigitTop = 3;
 inline constexpr int kLabelBaseline = 10;
 
