@@ -154,6 +154,16 @@ void Program::DrawingWindowClosed() {
     End(0);
 }
 
+void Program::DrawingMinimised(bool minimised) {
+    if (minimised && panelOpen_ && !panelAwayWithDrawing_) {
+        panelAwayWithDrawing_ = true;
+        shell_.ShowPanel(false);
+    } else if (!minimised && panelAwayWithDrawing_) {
+        panelAwayWithDrawing_ = false;
+        if (panelOpen_) shell_.ShowPanel(true);
+    }
+}
+
 bool Program::KeyDown(const KeyPress& press) {
     if (IsExitKey(press)) {
         // Ctrl+Q is the program's even while a message is open: it does

@@ -35,6 +35,12 @@ public:
     void Press(std::int32_t x, std::int32_t y);
     // The user closed the drawing window: the program ends with code 0.
     void DrawingWindowClosed();
+    // The drawing window was minimised (true) or came back (false). The
+    // control panel goes away with it and comes back with it, unless the user
+    // had closed the panel: the whole program is minimised.
+    void DrawingMinimised(bool minimised);
+    // The user closed the control panel: it only hides, and stays away.
+    void PanelClosed() { panelOpen_ = false; }
     // A key pressed in one of the program's windows. True when the key was
     // the program's (the shell then passes it on no further), false when it
     // is the platform's to handle.
@@ -123,6 +129,8 @@ private:
     Shell& shell_;
     int openMessages_ = 0;
     bool ended_ = false;
+    bool panelOpen_ = true;
+    bool panelAwayWithDrawing_ = false;
     ShownDrawing drawing_;
     DrawingCursor cursor_;
     bool focused_ = false;

@@ -15,7 +15,8 @@ namespace lagrange::app {
 // Program's, the same on every platform.
 //
 // A new platform implements this interface once, forwards its input to the
-// Program (Program::Start, Click, Press, KeyDown, DrawingWindowClosed) and
+// Program (Program::Start, Click, Press, KeyDown, DrawingWindowClosed,
+// DrawingMinimised, PanelClosed) and
 // tells it what it has painted (Program::Painted). See qt/, win32/ and web/.
 class Shell {
 public:
@@ -28,6 +29,10 @@ public:
     virtual void ShowDrawingWindow(std::string_view title) = 0;
     // Hides the drawing window at once (Exit hides it before the end).
     virtual void HideDrawingWindow() = 0;
+    // Hides the control panel, or shows it again in its normal state without
+    // activating it (the panel goes and comes back with a minimised drawing
+    // window). A platform whose windows cannot be minimised leaves it.
+    virtual void ShowPanel(bool /*shown*/) {}
 
     // Puts this part of the image on the screen before returning: a press
     // shows its mark while the handler still runs.

@@ -53,7 +53,7 @@ TControl_Panel::TControl_Panel()
     }
     // The panel hides while the drawing window is minimised; its focused
     // button must be the same when it comes back.
-    new FocusKeeper(this);
+    new FocusKeeper(this, [this](app::Button button) { return ButtonFor(button); });
 
     program_.Start();
     if (Draw2D != nullptr) MakeToolWindowOf(*this, *Draw2D);  // never buried under the drawing
@@ -82,7 +82,6 @@ QPushButton* TControl_Panel::ButtonFor(app::Button button) const {
 
 void TControl_Panel::CreateDrawingWindow(int width, int height) {
     Draw2D = std::make_unique<TDraw2D>(program_, width, height);
-    Draw2D->AddCompanion(this);
 }
 
 void TControl_Panel::ShowDrawingWindow(std::string_view title) {
@@ -104,6 +103,20 @@ void TControl_Panel::RepaintSoon() {
 
 void TControl_Panel::ShowMessage(const app::Message& message) {
     ShowMessageBox(ToQString(message.caption), ToQString(message.text));
+}
+
+void TControl_Panel::ShowPanel(bool shown) {
+    if (shown) {
+        show();
+    } else {
+        hide();
+    }
+}
+
+void TControl_Panel::closeEvent(QCloseEvent* event) {
+    // Closing the panel only hides it; the drawing window goes on.
+    program_.PanelClosed();
+    QWidget::closeEvent(event);
 }
 
 void TControl_Panel::EndProgram(int exitCode) {

@@ -44,6 +44,10 @@ public:
     void DescribeDrawing(std::string_view description) override;
     void RepaintCursor(PixelRect area) override;
     bool MoveFocusTo(app::KeyWindow window) override;
+    void ShowPanel(bool shown) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPushButton* ButtonFor(app::Button button) const;

@@ -93,10 +93,6 @@ bool TDraw2D::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TDraw2D::AddCompanion(QWidget* window) {
-    companions_.append(window);
-}
-
 void TDraw2D::closeEvent(QCloseEvent* event) {
     event->accept();
     program_.DrawingWindowClosed();
@@ -104,20 +100,7 @@ void TDraw2D::closeEvent(QCloseEvent* event) {
 
 void TDraw2D::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    if (isMinimized()) {
-        for (const QPointer<QWidget>& window : companions_) {
-            if (window && window->isVisible()) {
-                hiddenWhileMinimised_.append(window);
-                window->hide();
-            }
-        }
-    } else {
-        for (const QPointer<QWidget>& window : hiddenWhileMinimised_) {
-            if (window) window->show();
-        }
-        hiddenWhileMinimised_.clear();
-    }
+    if (event->type() == QEvent::WindowStateChange) program_.DrawingMinimised(isMinimized());
 }
 
 }  // namespace lagrange::ui

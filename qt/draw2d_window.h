@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QFrame>
-#include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include "drawing_accessible.h"
@@ -14,7 +12,8 @@ namespace lagrange::ui {
 // The drawing window: the program's main window. It shows the drawing's image
 // in blocks of whole device pixels, as large as the display's scale asks for
 // while the whole window fits the screen (app::ImageScale), forwards every
-// press on it to the program, and ends the program when it is closed.
+// press on it to the program, ends the program when it is closed and tells it
+// when it is minimised and restored.
 class TDraw2D : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +23,6 @@ public:
     const Graph2D& Drawing() const { return program_.Drawing(); }
     // Device pixels per image pixel.
     int Scale() const { return Image1->Scale(); }
-
-    // Windows that go away while this one is minimised and come back with it.
-    void AddCompanion(QWidget* window);
 
     QFrame* Panel1 = nullptr;
     ImageView* Image1 = nullptr;
@@ -51,8 +47,6 @@ private:
     const QSize imageSize_;
     bool watching_ = false;
     bool frameKnown_ = false;
-    QList<QPointer<QWidget>> companions_;
-    QList<QPointer<QWidget>> hiddenWhileMinimised_;
 };
 
 }  // namespace lagrange::ui

@@ -1,21 +1,23 @@
 #include "focus_keeper.h"
 
 #include <QEvent>
+#include <utility>
 
 namespace lagrange::ui {
 
-FocusKeeper::FocusKeeper(QWidget* window) : QObject(window), window_(window) {
-    window_->installEventFilter(this);
+FocusKeeper::FocusKeeper(QWidget* panel, std::function<QPushButton*(app::Button)> buttonFor)
+    : QObject(panel), panel_(panel), buttonFor_(std::move(buttonFor)) {
+    panel_->installEventFilter(this);
 }
 
 bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_) return false;
+    if (watched != panel_) return false;
     switch (event->type()) {
         case QEvent::Hide:
             Note();
             break;
         case QEvent::WindowStateChange:
-            if (window_->isMinimized()) {
+            if (panel_->isMinimized()) {
                 Note();
             } else {
                 GiveBack();
@@ -24,7 +26,7 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Show:
         case QEvent::WindowActivate:
             // The platform may activate the window before it is shown again;
-            // Qt then finds the focused child hidden and focuses another one.
+            // Qt then finds the focused button hidden and focuses another one.
             // Whichever comes last sets the focus right.
             GiveBack();
             break;
@@ -34,24 +36,29 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+std::optional<app::Button> FocusKeeper::ButtonOf(const QWidget* widget) const {
+    for (const app::ButtonLayout& layout : app::kButtons) {
+        if (widget != nullptr && buttonFor_(layout.button) == widget) return layout.button;
+    }
+    return std::nullopt;
+}
+
 void FocusKeeper::Note() {
-    // Only the first notice counts: hiding a minimised window must not note
-    // whatever the focus became in between.
-    if (owed_) return;
-    kept_ = window_->focusWidget();
-    owed_ = kept_ != nullptr;
+    memory_.Left(ButtonOf(panel_->focusWidget()));
 }
 
 void FocusKeeper::GiveBack() {
-    if (!owed_ || window_->isMinimized() || !window_->isVisible()) return;
-    if (kept_ == nullptr || !kept_->isVisible() || !kept_->isEnabled()) {
-        owed_ = false;  // that child is gone: leave the focus to Qt
+    const std::optional<app::Button> owed = memory_.Owed();
+    if (!owed || panel_->isMinimized() || !panel_->isVisible()) return;
+    QPushButton* button = buttonFor_(*owed);
+    if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+        memory_.GivenBack();  // that button is gone: leave the focus to Qt
         return;
     }
-    kept_->setFocus(Qt::ActiveWindowFocusReason);
-    // Once the window is active with the child focused, the user's own focus
+    button->setFocus(Qt::ActiveWindowFocusReason);
+    // Once the panel is active with the button focused, the user's own focus
     // changes count from here on.
-    if (window_->isActiveWindow()) owed_ = false;
+    if (panel_->isActiveWindow()) memory_.GivenBack();
 }
 
 }  // namespace lagrange::ui

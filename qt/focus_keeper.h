@@ -1,21 +1,26 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "focus_memory.h"
+#include "layout.h"
 
 namespace lagrange::ui {
 
-// Keeps a window's keyboard focus across hiding and minimising. When the window
-// goes away, the child that has its focus is noted; when it comes back and
-// when it is next activated, that child gets the focus again. Left to itself
-// the focus may land on another child after a window is shown again, and a key
-// typed then would press a button the user did not aim at.
+// Keeps the panel's focused button across hiding and minimising, as
+// app::FocusMemory decides: when the panel goes away the focused button is
+// noted, and when it comes back and when it is next activated, that button
+// gets the focus again.
 //
-// It watches the window as an event filter and belongs to it.
+// It watches the panel as an event filter and belongs to it.
 class FocusKeeper : public QObject {
 public:
-    explicit FocusKeeper(QWidget* window);
+    // `buttonFor` gives the panel's button for each app::Button.
+    FocusKeeper(QWidget* panel, std::function<QPushButton*(app::Button)> buttonFor);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,10 +28,11 @@ protected:
 private:
     void Note();
     void GiveBack();
+    std::optional<app::Button> ButtonOf(const QWidget* widget) const;
 
-    QWidget* window_;
-    QPointer<QWidget> kept_;
-    bool owed_ = false;  // noted on going away, not yet given back to the active window
+    QWidget* panel_;
+    std::function<QPushButton*(app::Button)> buttonFor_;
+    app::FocusMemory memory_{app::kFirstFocus};
 };
 
 }  // namespace lagrange::ui

@@ -1,6 +1,7 @@
 #include "control_panel.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -114,10 +115,10 @@ void ControlPanel::Open(int left, int top) {
     if (drawing_) drawing_->WaitForWindowManager();
 
     // Then the panel, active, its first button focused.
-    focused_ = ButtonFor(app::kFirstFocus);
+    const HWND first = ButtonFor(app::kFirstFocus);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
-    SetFocus(focused_);
+    SetFocus(first);
 }
 
 ControlPanel::~ControlPanel() {
@@ -207,6 +208,7 @@ LRESULT ControlPanel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE:
         // Closing the panel only hides it; the drawing window goes on.
+        program_.PanelClosed();
         ShowWindow(window_, SW_HIDE);
         return 0;
     case WM_ACTIVATE:
@@ -253,18 +255,28 @@ void ControlPanel::Command(WPARAM wParam) {
 
 void ControlPanel::RememberFocus() {
     const HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(window_, focus)) focused_ = focus;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i] == focus) focus_.Left(app::kButtons[i].button);
+    }
 }
 
 void ControlPanel::RestoreFocus() {
-    if (focused_ != nullptr && IsWindowVisible(focused_)) SetFocus(focused_);
+    // Every activation gives the focus to the button that had it last: while
+    // the panel was away the focus may have gone to another window.
+    const std::optional<app::Button> kept = focus_.Kept();
+    const HWND button = kept ? ButtonFor(*kept) : nullptr;
+    if (button != nullptr && IsWindowVisible(button)) SetFocus(button);
+    focus_.GivenBack();
+}
+
+void ControlPanel::ShowPanel(bool shown) {
+    ShowWindow(window_, shown ? SW_SHOWNA : SW_HIDE);
 }
 
 // ---------------------------------------------------------------- app::Shell
 
 void ControlPanel::CreateDrawingWindow(int width, int height) {
     drawing_ = std::make_unique<DrawingWindow>(program_, width, height);
-    drawing_->AddCompanion(window_);
     // The drawing owns the panel, which is not shown yet: the panel stays
     // above it, goes with it, and the program has one taskbar button.
     SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(drawing_->Handle()));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "draw2d_window.h"
+#include "focus_memory.h"
 #include "program.h"
 #include "shell.h"
 
@@ -40,6 +41,7 @@ public:
     void DescribeDrawing(std::string_view description) override;
     void RepaintCursor(PixelRect area) override;
     bool MoveFocusTo(app::KeyWindow window) override;
+    void ShowPanel(bool shown) override;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,8 +68,8 @@ private:
     HWND text_ = nullptr;
     HFONT font_ = nullptr;
     HFONT textFont_ = nullptr;
-    // The button that had the focus when the panel last lost activation.
-    HWND focused_ = nullptr;
+    // The button to focus when the panel is active again.
+    app::FocusMemory focus_{app::kFirstFocus};
 };
 
 }  // namespace lagrange::win32

@@ -140,10 +140,6 @@ LRESULT DrawingWindow::AccessibleObject(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void DrawingWindow::AddCompanion(HWND window) {
-    companions_.push_back(window);
-}
-
 void DrawingWindow::WaitForWindowManager() {
     // Only Wine's windows on an X server carry this property.
     if (GetPropW(window_, L"__wine_x11_whole_window") == nullptr || !IsWindowVisible(window_)) return;
@@ -318,19 +314,10 @@ void DrawingWindow::FitTo(UINT dpi, const RECT& suggested) {
 }
 
 void DrawingWindow::SizeChanged(WPARAM kind) {
-    if (kind == SIZE_MINIMIZED && !minimised_) {
-        minimised_ = true;
-        for (const HWND window : companions_) {
-            if (IsWindowVisible(window)) {
-                hiddenWhileMinimised_.push_back(window);
-                ShowWindow(window, SW_HIDE);
-            }
-        }
-    } else if (kind != SIZE_MINIMIZED && minimised_) {
-        minimised_ = false;
-        for (const HWND window : hiddenWhileMinimised_) ShowWindow(window, SW_SHOWNA);
-        hiddenWhileMinimised_.clear();
-    }
+    const bool minimised = kind == SIZE_MINIMIZED;
+    if (minimised == minimised_) return;
+    minimised_ = minimised;
+    program_.DrawingMinimised(minimised);
 }
 
 }  // namespace lagrange::win32

@@ -17,7 +17,7 @@ namespace lagrange::win32 {
 // drawing's image, each image pixel a block of app::ImageScale device pixels
 // (as many as the DPI asks for while the window fits its monitor's work
 // area); it forwards every mouse press on it to the program, ends the program
-// when it is closed and takes its companion windows along when minimised.
+// when it is closed and tells it when it is minimised and restored.
 class DrawingWindow {
 public:
     // Makes the window, not shown yet, with an image area of width x height
@@ -49,9 +49,6 @@ public:
     // program's last sentence, each change told with NotifyWinEvent.
     void Describe(std::string_view description);
     void Announce(std::string_view sentence);
-
-    // A window that goes away while this one is minimised and comes back with it.
-    void AddCompanion(HWND window);
 
     // Under an X window manager (Wine), waits a moment for it to hand the
     // shown window the focus. Windows activates a window as it is shown; a
@@ -85,8 +82,6 @@ private:
     bool activatedByClick_ = false;  // a click or the window manager has activated it
     bool focusByKey_ = false;        // F6 is bringing the focus here
     std::shared_ptr<DrawingTexts> texts_;
-    std::vector<HWND> companions_;
-    std::vector<HWND> hiddenWhileMinimised_;
 };
 
 }  // namespace lagrange::win32

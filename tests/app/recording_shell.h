@@ -32,6 +32,7 @@ public:
     }
     void ShowDrawingWindow(std::string_view title) override { calls.push_back("show " + std::string(title)); }
     void HideDrawingWindow() override { calls.push_back("hide"); }
+    void ShowPanel(bool shown) override { calls.push_back(shown ? "show panel" : "hide panel"); }
     void RepaintNow(PixelRect area) override {
         calls.push_back("repaint");
         repaints.push_back(area);
