@@ -72,10 +72,14 @@ std::string TwoDecimals(double value) {
     // a tie, and integer arithmetic gives the same digits on every platform.
     const long long hundredths = std::llround(value * 100.0);
     const long long whole = std::llabs(hundredths);
-    std::string fraction = std::to_string(whole % 100);
-    if (fraction.size() < 2) fraction.insert(0, "0");
-    std::string text = std::to_string(whole / 100) + "." + fraction;
-    return hundredths < 0 ? std::string(kMinus) + text : text;
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) about a
+    // chain of string + string at -O3.
+    std::string text = hundredths < 0 ? std::string(kMinus) : std::string();
+    text += std::to_string(whole / 100);
+    text += '.';
+    text += static_cast<char>('0' + whole % 100 / 10);
+    text += static_cast<char>('0' + whole % 10);
+    return text;
 }
 
 }  // namespace lagrange::app
