@@ -3,12 +3,10 @@
 // button that had it.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "box_text.h"
 #include "focus_memory.h"
 #include "program.h"
 #include "recording_shell.h"
@@ -40,7 +38,7 @@ TEST(PanelWithDrawing, GoesAndComesBackWithTheDrawingUnlessClosed) {
     };
     for (const auto& c : cases) {
         RecordingShell shell;
-        app::Program program(shell, std::make_unique<BoxText>());
+        app::Program program(shell);
         program.Start();
         shell.Forget();
         for (const Step step : c.steps) {
