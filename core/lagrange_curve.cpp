@@ -51,9 +51,13 @@ void ComputeAndDrawCurve(Graph2D& graph, int N, Evaluation evaluation) {
     std::optional<SampleRun> run;
     std::array<Extended, kSampleCount> xs;
     std::array<Extended, kSampleCount> ys;
-    if (evaluation == Evaluation::AllSamplesTogether) {
+    if (evaluation != Evaluation::OneSampleAfterAnother) {
         for (int j = 0; j < kSampleCount; ++j) xs[j] = Float48::Narrow(graph.Curve[j].x).Widen();
-        run = EvaluateSamples(nodes.X(), nodes.Y(), xs, ys, graph.DrawWorkspace);
+        const SampleSteps steps = evaluation == Evaluation::AllSamplesTogether ? SampleSteps::InLanes
+                                  : evaluation == Evaluation::AllSamplesTogetherInNarrowLanes
+                                      ? SampleSteps::InNarrowLanes
+                                      : SampleSteps::OneByOne;
+        run = EvaluateSamples(nodes.X(), nodes.Y(), xs, ys, graph.DrawWorkspace, estimates::kTurnMargin, steps);
     }
     if (run) {
         for (int j = 0; j < run->computed; ++j) graph.Curve[j].y = StoreDouble(ys[j]);

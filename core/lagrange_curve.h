@@ -41,9 +41,17 @@ private:
 };
 
 // How the samples are evaluated: all together (the default), or one after the
-// other with LagrangeNodes::Lagrange, which is the reference for the other.
-// Both give the same results and the same first fault.
-enum class Evaluation { AllSamplesTogether, OneSampleAfterAnother };
+// other with LagrangeNodes::Lagrange, which is the reference for the others.
+// All give the same results and the same first fault. All together, the steps
+// go in the widest vector lanes the processor has; the last two kinds step
+// them in two lanes to a vector whatever the processor, or one sample at a
+// time as the Draw did before its steps went into lanes (see SampleSteps).
+enum class Evaluation {
+    AllSamplesTogether,
+    OneSampleAfterAnother,
+    AllSamplesTogetherInNarrowLanes,
+    AllSamplesTogetherOneByOne,
+};
 
 // The Draw command's work for N >= 1 points: lays out the sample abscissae in
 // the drawing's Curve and Step, evaluates the polynomial through its first N

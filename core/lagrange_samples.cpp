@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "float48.h"
 #include "sample_estimates.h"
+
+// Vectors of AVX2 lanes stay inside code compiled for AVX2 (see
+// sample_estimates.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace lagrange {
 namespace {
@@ -63,11 +68,225 @@ struct Borrowed {
     std::vector<double> x, y, difference, reciprocal;
 };
 
+// One block of samples in flight: its place, the evaluation's inputs, and
+// what the block's samples came to.
+struct Block {
+    std::span<const Extended> nodeX, nodeY, xs;
+    const double* x;           // n nodes' abscissae as doubles
+    const double* y;           // and their ordinates
+    const double* reciprocal;  // n * n
+    const double* difference;  // x_s - x_j at j * kWidestBlock + s
+    std::size_t n = 0;
+    std::size_t first = 0;  // the block's first sample
+    std::size_t count = 0;  // and how many it has
+    std::uint64_t margin = estimates::kTurnMargin;
+    static constexpr std::size_t kWidestBlock = SampleWorkspace::kWidestBlock;
+    std::array<double, kWidestBlock> sum{};
+    std::array<bool, kWidestBlock> overflow{};
+};
+
+// The block's steps one sample at a time: the Draw as it was before its steps
+// went into lanes, kept to measure the lanes against.
+void StepBlockOneByOne(Block& b) {
+    using namespace estimates;
+    constexpr std::size_t kWidestBlock = Block::kWidestBlock;
+    std::array<double, kWidestBlock> L{};
+    const std::size_t count = b.count;
+    for (std::size_t i = 0; i < b.n; ++i) {
+        std::fill_n(L.begin(), count, 1.0);
+        for (std::size_t j = 0; j < b.n; ++j) {
+            if (j == i) continue;
+            const double inverse = b.reciprocal[i * b.n + j];
+            const double* dx = &b.difference[j * kWidestBlock];
+            // The steps of different samples are independent and
+            // interleave freely. Each estimate lies within
+            // kStepErrorBound units of its last place of the exact step;
+            // unless it lies within the margin of a point where the
+            // six-byte rounding turns, both round to the same six-byte
+            // value (see sample_estimates.h).
+            for (std::size_t s = 0; s < count; ++s) {
+                const double estimate = StepEstimate(dx[s], L[s], inverse);
+                if (!RoundToSixBytes(estimate, L[s], b.margin)) [[unlikely]] {
+                    // A zero product stays zero; otherwise the estimate is
+                    // close to a turn, or out of the six-byte range.
+                    bool overflowed = false;
+                    L[s] = estimate == 0.0 ? 0.0
+                                           : ExactStep(b.xs[b.first + s], b.nodeX[j], b.nodeX[i], L[s], overflowed);
+                    b.overflow[s] = b.overflow[s] || overflowed;
+                }
+            }
+        }
+        // sum := six-byte(L * y_i + sum), estimated the same way unless
+        // the sum cancels too much of its terms for the estimate's bound.
+        const double y = b.y[i];
+        for (std::size_t s = 0; s < count; ++s) {
+            const SumEstimate estimate = EstimateSum(L[s], y, b.sum[s]);
+            if (estimate.cancels || !RoundToSixBytes(estimate.value, b.sum[s], b.margin)) [[unlikely]] {
+                bool overflowed = false;
+                b.sum[s] = ExactSumStep(L[s], b.nodeY[i], b.sum[s], overflowed);
+                b.overflow[s] = b.overflow[s] || overflowed;
+            }
+        }
+    }
+}
+
+// The lanes of a block as doubles, and back.
+using BlockLanes = std::array<double, Block::kWidestBlock>;
+template <class L, std::size_t K>
+using LaneArray = std::array<typename L::Doubles, K>;
+template <class L, std::size_t K>
+BlockLanes Unpack(const LaneArray<L, K>& lanes) {
+    BlockLanes doubles{};
+    std::memcpy(doubles.data(), lanes.data(), sizeof lanes);
+    return doubles;
+}
+template <class L, std::size_t K>
+LaneArray<L, K> Pack(const BlockLanes& doubles) {
+    LaneArray<L, K> lanes;
+    std::memcpy(lanes.data(), doubles.data(), sizeof lanes);
+    return lanes;
+}
+
+// Where the lanes leave some steps of a basis product undecided (a nonzero
+// `undecided`): steps each of them as the scalar loop does, from the basis
+// values before the step, into `rounded`, the lanes' results.
+[[gnu::noinline]] void SettleSteps(Block& b, std::size_t i, std::size_t j, const BlockLanes& undecided,
+                                   const BlockLanes& basis, BlockLanes& rounded) {
+    const double inverse = b.reciprocal[i * b.n + j];
+    const double* dx = &b.difference[j * Block::kWidestBlock];
+    for (std::size_t s = 0; s < b.count; ++s) {
+        if (estimates::BitsOf(undecided[s]) == 0) continue;
+        const double estimate = estimates::StepEstimate(dx[s], basis[s], inverse);
+        if (estimates::RoundToSixBytes(estimate, rounded[s], b.margin)) continue;
+        bool overflowed = false;
+        rounded[s] = estimate == 0.0 ? 0.0 : ExactStep(b.xs[b.first + s], b.nodeX[j], b.nodeX[i], basis[s], overflowed);
+        b.overflow[s] = b.overflow[s] || overflowed;
+    }
+}
+
+// The same for a sum step, which the lanes settle by a check of their own:
+// every lane they left undecided (a nonzero `undecided`) is done exactly.
+[[gnu::noinline]] void SettleSums(Block& b, std::size_t i, const BlockLanes& undecided, const BlockLanes& basis,
+                                  const BlockLanes& sums, BlockLanes& rounded) {
+    for (std::size_t s = 0; s < b.count; ++s) {
+        if (estimates::BitsOf(undecided[s]) == 0) continue;
+        bool overflowed = false;
+        rounded[s] = ExactSumStep(basis[s], b.nodeY[i], sums[s], overflowed);
+        b.overflow[s] = b.overflow[s] || overflowed;
+    }
+}
+
+// The block's steps in K vectors of lanes: each step's estimates, their
+// rounding and the test whether they decide it, for all lanes at once; the
+// rare lanes they cannot decide are then settled one by one. Lanes beyond the
+// block's samples repeat its last sample and are not used.
+template <class L, std::size_t K>
+[[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
+    using namespace estimates;
+    using Doubles = typename L::Doubles;
+    using Words = typename L::Words;
+    constexpr std::size_t W = L::kWidth;
+    const LaneTurnTest<L> test(b.margin);
+    const std::size_t n = b.n;
+    LaneArray<L, K> sum;
+    for (auto& lane : sum) lane = Doubles{};
+    for (std::size_t i = 0; i < n; ++i) {
+        LaneArray<L, K> basis;
+        for (auto& lane : basis) lane = Doubles{} + 1.0;
+        const double* row = b.reciprocal + i * n;
+        // Steps j from `j` on, up to `end`, as long as the lanes decide them;
+        // returns where they stopped, with that step's results in `rounded`.
+        // No call inside: a call would make the compiler keep the loop's
+        // values in memory, as it may change every vector register.
+        LaneArray<L, K> rounded;
+        const auto stepWhileDecided = [&](std::size_t j, std::size_t end) __attribute__((always_inline)) {
+            for (; j < end; ++j) {
+                const double inverse = row[j];
+                const double* dx = b.difference + j * Block::kWidestBlock;
+                Words undecided{};
+                for (std::size_t k = 0; k < K; ++k) {
+                    const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], inverse);
+                    undecided |= RoundLanesToSixBytes<L>(estimate, rounded[k], test);
+                }
+                if (AnyLane(undecided)) [[unlikely]] break;
+                basis = rounded;
+            }
+            return j;
+        };
+        const auto steps = [&](std::size_t j, std::size_t end) __attribute__((always_inline)) {
+            while ((j = stepWhileDecided(j, end)) < end) {
+                // Which lanes were undecided: the step again, lane by lane.
+                const double* dx = b.difference + j * Block::kWidestBlock;
+                LaneArray<L, K> undecided;
+                for (std::size_t k = 0; k < K; ++k) {
+                    Doubles ignored;
+                    const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], row[j]);
+                    undecided[k] = As<Doubles>(RoundLanesToSixBytes<L>(estimate, ignored, test));
+                }
+                BlockLanes settled = Unpack<L, K>(rounded);
+                SettleSteps(b, i, j, Unpack<L, K>(undecided), Unpack<L, K>(basis), settled);
+                basis = Pack<L, K>(settled);
+                ++j;
+            }
+        };
+        steps(0, i);
+        steps(i + 1, n);
+
+        LaneArray<L, K> flags;
+        Words undecided{};
+        for (std::size_t k = 0; k < K; ++k) {
+            const Words lane = RoundSumLanesToSixBytes<L>(EstimateSumLanes<L>(basis[k], b.y[i], sum[k]), rounded[k], test);
+            flags[k] = As<Doubles>(lane);
+            undecided |= lane;
+        }
+        if (AnyLane(undecided)) [[unlikely]] {
+            BlockLanes settled = Unpack<L, K>(rounded);
+            SettleSums(b, i, Unpack<L, K>(flags), Unpack<L, K>(basis), Unpack<L, K>(sum), settled);
+            rounded = Pack<L, K>(settled);
+        }
+        sum = rounded;
+    }
+    const BlockLanes sums = Unpack<L, K>(sum);
+    std::copy_n(sums.begin(), b.count, b.sum.begin());
+}
+
+// As few vectors as hold the block's samples.
+template <class L>
+[[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
+    constexpr std::size_t W = L::kWidth;
+    static_assert(Block::kWidestBlock % (4 * W) == 0 && Block::kWidestBlock <= 8 * W);
+    if (b.count <= W) {
+        StepBlockInLanes<L, 1>(b);
+    } else if (b.count <= 2 * W) {
+        StepBlockInLanes<L, 2>(b);
+    } else if (b.count <= 4 * W) {
+        StepBlockInLanes<L, 4>(b);
+    } else if constexpr (8 * W <= Block::kWidestBlock) {
+        StepBlockInLanes<L, 8>(b);
+    }
+}
+
+// Two lanes to a vector on every processor (SSE2, NEON, SIMD128, or scalars);
+// four where the processor has AVX2, compiled for it here alone, and chosen
+// while the program runs, so that it still runs on any x86-64.
+void StepBlockInNarrowLanes(Block& b) { StepBlockInLanes<estimates::Lanes>(b); }
+#if LAGRANGE_AVX2_LANES
+__attribute__((target("avx2"))) void StepBlockInWideLanes(Block& b) { StepBlockInLanes<estimates::WideLanes>(b); }
+#endif
+
 }  // namespace
+
+std::size_t LanesPerVector(SampleSteps steps) {
+    if (steps == SampleSteps::OneByOne) return 1;
+#if LAGRANGE_AVX2_LANES
+    if (steps == SampleSteps::InLanes && estimates::ProcessorHasWideLanes()) return estimates::WideLanes::kWidth;
+#endif
+    return estimates::Lanes::kWidth;
+}
 
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
                                          std::span<const Extended> xs, std::span<Extended> ys,
-                                         SampleWorkspace& work, std::uint64_t turnMargin) {
+                                         SampleWorkspace& work, std::uint64_t turnMargin, SampleSteps steps) {
     using namespace estimates;
     const std::size_t n = nodeX.size();
     const std::size_t samples = xs.size();
@@ -88,7 +307,6 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
 
     Borrowed storage(work);
     const std::vector<double>& x = storage.x;
-    const std::vector<double>& yd = storage.y;
     std::vector<double>& difference = storage.difference;
     std::vector<double>& reciprocal = storage.reciprocal;
 
@@ -99,68 +317,50 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
         }
     }
 
+    Block block;
+    block.nodeX = nodeX;
+    block.nodeY = nodeY;
+    block.xs = xs;
+    block.x = storage.x.data();
+    block.y = storage.y.data();
+    block.reciprocal = reciprocal.data();
+    block.difference = difference.data();
+    block.n = n;
+    block.margin = turnMargin;
+
+    void (*stepBlock)(Block&) = StepBlockOneByOne;
+    if (steps != SampleSteps::OneByOne) stepBlock = StepBlockInNarrowLanes;
+#if LAGRANGE_AVX2_LANES
+    if (steps == SampleSteps::InLanes && ProcessorHasWideLanes()) stepBlock = StepBlockInWideLanes;
+#endif
+
     // Blocks of samples, small at first: a point set that overflows in its first
     // sample (as most sets of some hundred points do) costs no more than that
     // sample; later blocks are wide enough to keep the processor busy.
-    constexpr std::size_t kWidestBlock = SampleWorkspace::kWidestBlock;
-    std::array<double, kWidestBlock> L{};
-    std::array<bool, kWidestBlock> overflow{};
-    std::array<double, kWidestBlock> sum{};
-
+    constexpr std::size_t kWidestBlock = Block::kWidestBlock;
     SampleRun run;
     for (std::size_t first = 0, width = 1; first < samples; first += width, width = std::min(2 * width, kWidestBlock)) {
         const std::size_t count = std::min(width, samples - first);
+        // Lanes past the block's end repeat its last sample.
         std::array<double, kWidestBlock> xd{};
         for (std::size_t s = 0; s < count; ++s) xd[s] = ToDouble(xs[first + s]).value;
+        std::fill(xd.begin() + static_cast<std::ptrdiff_t>(count), xd.end(), xd[count - 1]);
         for (std::size_t j = 0; j < n; ++j) {
-            for (std::size_t s = 0; s < count; ++s) difference[j * kWidestBlock + s] = Difference(xd[s], x[j]);
+            for (std::size_t s = 0; s < kWidestBlock; ++s) difference[j * kWidestBlock + s] = Difference(xd[s], x[j]);
         }
-        std::fill_n(sum.begin(), count, 0.0);
-        std::fill_n(overflow.begin(), count, false);
-
-        for (std::size_t i = 0; i < n; ++i) {
-            std::fill_n(L.begin(), count, 1.0);
-            for (std::size_t j = 0; j < n; ++j) {
-                if (j == i) continue;
-                const double inverse = reciprocal[i * n + j];
-                const double* dx = &difference[j * kWidestBlock];
-                // The steps of different samples are independent and
-                // interleave freely. Each estimate lies within
-                // kStepErrorBound units of its last place of the exact step;
-                // unless it lies within the margin of a point where the
-                // six-byte rounding turns, both round to the same six-byte
-                // value (see sample_estimates.h).
-                for (std::size_t s = 0; s < count; ++s) {
-                    const double estimate = StepEstimate(dx[s], L[s], inverse);
-                    if (!RoundToSixBytes(estimate, L[s], turnMargin)) [[unlikely]] {
-                        // A zero product stays zero; otherwise the estimate is
-                        // close to a turn, or out of the six-byte range.
-                        bool overflowed = false;
-                        L[s] = estimate == 0.0 ? 0.0 : ExactStep(xs[first + s], nodeX[j], nodeX[i], L[s], overflowed);
-                        overflow[s] = overflow[s] || overflowed;
-                    }
-                }
-            }
-            // sum := six-byte(L * y_i + sum), estimated the same way unless
-            // the sum cancels too much of its terms for the estimate's bound.
-            const double y = yd[i];
-            for (std::size_t s = 0; s < count; ++s) {
-                const SumEstimate estimate = EstimateSum(L[s], y, sum[s]);
-                if (estimate.cancels || !RoundToSixBytes(estimate.value, sum[s], turnMargin)) [[unlikely]] {
-                    bool overflowed = false;
-                    sum[s] = ExactSumStep(L[s], nodeY[i], sum[s], overflowed);
-                    overflow[s] = overflow[s] || overflowed;
-                }
-            }
-        }
+        block.first = first;
+        block.count = count;
+        block.sum.fill(0.0);
+        block.overflow.fill(false);
+        stepBlock(block);
 
         // The plain evaluation stops at the first sample that overflows.
         for (std::size_t s = 0; s < count; ++s) {
-            if (overflow[s]) {
+            if (block.overflow[s]) {
                 run.fault = FloatingPointFault::Overflow;
                 return run;
             }
-            ys[first + s] = Extended(sum[s]);
+            ys[first + s] = Extended(block.sum[s]);
             ++run.computed;
         }
     }

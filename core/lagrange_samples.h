@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,6 +15,17 @@ namespace lagrange {
 // How far an evaluation of many samples got: the samples before `computed` are
 // valid; `fault`, if set, is what the plain evaluation would have raised at
 // sample `computed`.
+// How the steps of a block of samples go: in lanes, as many to a vector as the
+// processor takes (four with AVX2, two elsewhere); in two lanes to a vector
+// whatever the processor (to test them where it takes more); or one sample at
+// a time, as the Draw did before its steps went into lanes, kept to measure
+// the lanes against.
+enum class SampleSteps { InLanes, InNarrowLanes, OneByOne };
+
+// How many lanes a vector of that kind holds on this processor (1 for
+// OneByOne).
+std::size_t LanesPerVector(SampleSteps steps);
+
 struct SampleRun {
     int computed = 0;
     std::optional<FloatingPointFault> fault;
@@ -31,6 +43,9 @@ struct SampleRun {
 // of its divisor computed once for all samples; only where the estimate lies
 // too close to a turn of the six-byte rounding is the step done exactly.
 //
+// The steps go in lanes, several samples at once in the processor's vector
+// registers, unless `steps` says otherwise.
+//
 // Returns nothing when two nodes share an abscissa: that Draw ends in a
 // division fault in its first sample, which the plain evaluation reports.
 //
@@ -41,6 +56,7 @@ struct SampleRun {
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
                                          std::span<const Extended> xs, std::span<Extended> ys,
                                          SampleWorkspace& work,
-                                         std::uint64_t turnMargin = estimates::kTurnMargin);
+                                         std::uint64_t turnMargin = estimates::kTurnMargin,
+                                         SampleSteps steps = SampleSteps::InLanes);
 
 }  // namespace lagrange

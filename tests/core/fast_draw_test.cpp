@@ -20,6 +20,7 @@
 #include "fp_error.h"
 #include "graph2d.h"
 #include "lagrange_curve.h"
+#include "lagrange_samples.h"
 #include "start_picture.h"
 
 namespace lagrange {
@@ -39,8 +40,18 @@ struct Outcome {
     std::string message;
 };
 
-class FastDraw : public ::testing::Test {
+// Each way of stepping all samples together: in the widest lanes the processor
+// has, in two lanes to a vector (where the processor has wider ones, as those
+// are then not the Draw's), and one sample at a time.
+class FastDraw : public ::testing::TestWithParam<Evaluation> {
 protected:
+    void SetUp() override {
+        if (GetParam() == Evaluation::AllSamplesTogetherInNarrowLanes &&
+            LanesPerVector(SampleSteps::InNarrowLanes) == LanesPerVector(SampleSteps::InLanes)) {
+            GTEST_SKIP() << "the Draw's own lanes are the narrow ones here";
+        }
+    }
+
     FastDraw() {
         for (auto* graph : {&fast_, &plain_}) {
             graph->SetImageSize(kImageWidth, kImageHeight);
@@ -67,7 +78,7 @@ protected:
 
     // Draws the set both ways and compares everything; returns the outcome.
     Outcome ExpectSameDraw(const PointSet& set) {
-        const Outcome fast = Draw(fast_, set, Evaluation::AllSamplesTogether);
+        const Outcome fast = Draw(fast_, set, GetParam());
         const Outcome plain = Draw(plain_, set, Evaluation::OneSampleAfterAnother);
         const std::string what = set.kind + " with " + std::to_string(set.points.size()) + " points";
         EXPECT_EQ(fast.fault, plain.fault) << what;
@@ -117,7 +128,7 @@ private:
     std::mt19937_64 rng_;
 };
 
-TEST_F(FastDraw, SameResultsAsThePlainLoopOnThousandsOfPointSets) {
+TEST_P(FastDraw, SameResultsAsThePlainLoopOnThousandsOfPointSets) {
     Presses presses(0x5EED0F1A6A11u);
     const Graph2D& g = plain_;
     std::vector<PointSet> sets;
@@ -227,7 +238,7 @@ TEST_F(FastDraw, SameResultsAsThePlainLoopOnThousandsOfPointSets) {
 
 // The costliest layout stays exact too: many basis products kept in range over
 // most of the curve.
-TEST_F(FastDraw, SameResultsForTheCostliestLayout) {
+TEST_P(FastDraw, SameResultsForTheCostliestLayout) {
     std::vector<WorldPoint> points;
     int row = 0;
     for (const int column : testing::ChebyshevColumnsBitReversed(120, kImageWidth)) {
@@ -238,6 +249,17 @@ TEST_F(FastDraw, SameResultsForTheCostliestLayout) {
     while (evaluated < kSampleCount && plain_.Curve[static_cast<std::size_t>(evaluated)].y != kUnset) ++evaluated;
     EXPECT_GT(evaluated, 150) << "the layout should keep most samples in range";
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, FastDraw,
+                         ::testing::Values(Evaluation::AllSamplesTogether, Evaluation::AllSamplesTogetherInNarrowLanes,
+                                           Evaluation::AllSamplesTogetherOneByOne),
+                         [](const ::testing::TestParamInfo<Evaluation>& param) {
+                             switch (param.param) {
+                                 case Evaluation::AllSamplesTogetherInNarrowLanes: return std::string("NarrowLanes");
+                                 case Evaluation::AllSamplesTogetherOneByOne: return std::string("OneByOne");
+                                 default: return std::string("Lanes");
+                             }
+                         });
 
 }  // namespace
 }  // namespace lagrange

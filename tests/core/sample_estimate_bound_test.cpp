@@ -15,6 +15,8 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
+#include <limits>
 
 #include "extended.h"
 #include "sample_estimates.h"
@@ -32,6 +34,25 @@ double UnitsApart(double estimate, Extended exact) {
     return std::ldexp(std::fabs(difference), 52 - std::ilogb(estimate));
 }
 
+bool SameBits(double a, double b) { return BitsOf(a) == BitsOf(b); }
+
+// The basis step's estimate as the Draw computes it, in vector lanes: every
+// lane of the vector gets the same operands and must come out as the scalar
+// estimate (which the Draw's settling of undecided lanes recomputes).
+double LaneStepEstimate(double x, double xj, double xi, double L) {
+    using Doubles = Lanes::Doubles;
+    const double inverse = Reciprocal(xi, xj);
+    const Doubles lanes = StepEstimate(Difference(Doubles{} + x, xj), Doubles{} + L, inverse);
+    const double scalar = StepEstimate(Difference(x, xj), L, inverse);
+    for (std::size_t k = 0; k < Lanes::kWidth; ++k) {
+        if (!SameBits(lanes[k], scalar)) {
+            ADD_FAILURE() << "lane " << k << " differs from the scalar estimate at " << x << ", " << xj << ", " << xi
+                          << ", " << L;
+        }
+    }
+    return lanes[0];
+}
+
 // A basis step: x, x_j, x_i, L. The exact step is the extended computation of
 // the plain loop, L := ((x - x_j) * L) / (x_i - x_j), before the six-byte
 // rounding. Negative where the Draw does not use the estimate at all (zero).
@@ -39,7 +60,7 @@ using StepOperands = std::array<double, 4>;
 double StepUnits(const StepOperands& v) {
     const auto [x, xj, xi, L] = v;
     if (xi == xj) return -1.0;
-    const double estimate = StepEstimate(Difference(x, xj), L, Reciprocal(xi, xj));
+    const double estimate = LaneStepEstimate(x, xj, xi, L);
     if (!std::isnormal(estimate)) return -1.0;
     const Extended exact = Divide(Multiply(Subtract(Extended(x), Extended(xj)).value, Extended(L)).value,
                                   Subtract(Extended(xi), Extended(xj)).value)
@@ -56,6 +77,25 @@ double SumUnits(const SumOperands& v) {
     if (estimate.cancels || !std::isnormal(estimate.value)) return -1.0;
     const Extended exact = Add(Multiply(Extended(L), Extended(y)).value, Extended(sum)).value;
     return UnitsApart(estimate.value, exact);
+}
+
+// A sum step as the Draw's lanes estimate it: L, y_i, sum. Returns the
+// distance of the estimate from the exact step as a fraction of the distance
+// the lanes allow it; negative where the lanes do not use the estimate (the
+// sum cancels too far, or is zero).
+double LaneSumShare(const SumOperands& v) {
+    using Doubles = Lanes::Doubles;
+    const auto [L, y, sum] = v;
+    const SumLanes<Lanes> estimate = EstimateSumLanes<Lanes>(Doubles{} + L, y, Doubles{} + sum);
+    const auto tooFar = SumLanesCancelTooFar<Lanes>(estimate);
+    const Doubles allowance = SumLaneAllowance<Lanes>(estimate);
+    for (std::size_t k = 1; k < Lanes::kWidth; ++k) {
+        if (!SameBits(estimate.value[k], estimate.value[0])) ADD_FAILURE() << "the lanes differ at " << L << ", " << y << ", " << sum;
+    }
+    if (tooFar[0] != 0 || estimate.value[0] == 0.0) return -1.0;
+    const Extended exact = Add(Multiply(Extended(L), Extended(y)).value, Extended(sum)).value;
+    const double distance = std::fabs(ToDouble(Subtract(Extended(estimate.value[0]), exact).value).value);
+    return distance / allowance[0];
 }
 
 // Random six-byte values (doubles with 40-bit significands, binades -128..126)
@@ -189,7 +229,7 @@ TEST(SampleEstimateBound, BasisStepEstimateStaysWithinItsBound) {
         const double units = StepUnits(step);
         if (units < 0) continue;
         ++measured;
-        const int binade = std::ilogb(StepEstimate(Difference(x, xj), step[3], Reciprocal(xi, xj)));
+        const int binade = std::ilogb(LaneStepEstimate(x, xj, xi, step[3]));
         if (binade >= -128 && binade <= 126) ++inSixByteRange;
         ASSERT_LE(units, kStepErrorBound) << "x, x_j, x_i, L = " << Describe(step);
         if (units > worstUnits) {
@@ -244,6 +284,102 @@ TEST(SampleEstimateBound, SumStepEstimateStaysWithinItsBoundUnlessItCancels) {
     std::printf("%lld sum steps (%lld near the cancellation check): at most %.4f units apart; searching on from the "
                 "worst, %.4f at L, y, sum = %s\n",
                 measured, nearCheck, drawnUnits, worstUnits, Describe(worst).c_str());
+}
+
+TEST(SampleEstimateBound, LaneSumEstimateStaysWithinItsAllowance) {
+    SixByteValues values(0x1A4E5u);
+    SumOperands worst{};
+    double worstShare = -1.0;
+    long long measured = 0;
+    long long cancelling = 0;
+    for (int k = 0; k < 2'000'000; ++k) {
+        const double L = values.Operand();
+        const double y = values.Value(values.Between(-8, 3));
+        double sum = values.Operand();
+        const double product = L * y;
+        const bool cancel = values.OneIn(2) && std::fabs(product) < 0x1p124 && std::fabs(product) > 0x1p-125;
+        if (cancel) {
+            // A sum of the other sign that cancels all but a part of the
+            // product between a half and the 1/512 the lanes still take:
+            // their allowance then reaches hundreds of units.
+            const double kept = std::ldexp(1.0, -values.Between(1, 9));
+            sum = SixByteValues::Beside(SixByteValues::Nearest(-product * (1 - kept)), values.Between(-40, 40));
+        }
+        const SumOperands step{L, y, sum};
+        const double share = LaneSumShare(step);
+        if (share < 0) continue;
+        ++measured;
+        if (cancel) ++cancelling;
+        ASSERT_LE(share, 1.0) << "L, y, sum = " << Describe(step);
+        if (share > worstShare) {
+            worstShare = share;
+            worst = step;
+        }
+    }
+    EXPECT_GT(cancelling, measured / 10) << "too few sums cancelled";
+    const double drawnShare = worstShare;
+    worstShare = ClimbFrom(worst, worstShare, LaneSumShare, 1.0, values, 300'000);
+    RecordProperty("largest_share", std::to_string(worstShare));
+    std::printf("%lld sum steps in lanes (%lld cancelling): at most %.4f of the allowance; searching on from the "
+                "worst, %.4f at L, y, sum = %s\n",
+                measured, cancelling, drawnShare, worstShare, Describe(worst).c_str());
+}
+
+// The lanes' rounding and test, word operations on the bits, against the
+// scalar RoundToSixBytes: a lane the lanes decide is decided by the scalar
+// test too, with the same six-byte value; a lane they leave undecided is one
+// the scalar test leaves undecided, or lies in the top binade of the range or
+// just below its bottom, which the lanes leave to the exact step.
+TEST(SampleEstimateBound, LaneRoundingDecidesAsTheScalarOne) {
+    using Doubles = Lanes::Doubles;
+    const double kTop = std::ldexp(1.0, 126);
+    std::vector<double> cases = {0.0, -0.0, 1.0, -1.0, 0x1p-128, -0x1p-128, 0x1p-129, 0x1.ffffffffffp-129,
+                                 0x1.fffffffffffffp-129, kTop, -kTop, 0x1.fffffffffp+126, 0x1.ffffffffff8p+126,
+                                 0x1p127, std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::denorm_min(), 0x1p-1022, 0x1p-300, 0x1p+300};
+    // Every value of the dropped bits around the turn, in a few binades and
+    // both signs; and the ends of the dropped bits' range.
+    for (const double base : {1.0, -1.5, 0x1.8p-100, -0x1p+100, 0x1.23456789ap-128, 0x1.fffffffffp+125}) {
+        const std::uint64_t bits = BitsOf(base) & ~kDroppedMask;
+        for (std::uint64_t dropped = kDroppedHalf - 40; dropped <= kDroppedHalf + 40; ++dropped) {
+            cases.push_back(DoubleOf(bits | dropped));
+        }
+        for (const std::uint64_t dropped : {std::uint64_t{0}, std::uint64_t{1}, kDroppedMask - 1, kDroppedMask}) {
+            cases.push_back(DoubleOf(bits | dropped));
+        }
+    }
+    for (const std::uint64_t margin : {std::uint64_t{0}, std::uint64_t{2}, kTurnMargin}) {
+        const LaneTurnTest<Lanes> test(margin);
+        int undecided = 0;
+        for (const double value : cases) {
+            Doubles stored;
+            const auto flags = RoundLanesToSixBytes<Lanes>(Doubles{} + value, stored, test);
+            double scalar = 0.0;
+            const bool scalarDecides = RoundToSixBytes(value, scalar, margin);
+            const bool lanesDecide = (flags[0] | flags[1]) == 0;
+            for (std::size_t k = 1; k < Lanes::kWidth; ++k) {
+                EXPECT_EQ(flags[2 * k] | flags[2 * k + 1], flags[0] | flags[1]) << "lanes disagree at " << value;
+            }
+            if (value == 0.0) {
+                EXPECT_TRUE(lanesDecide) << "zero";
+                EXPECT_EQ(stored[0], 0.0);
+                continue;
+            }
+            if (lanesDecide) {
+                EXPECT_TRUE(scalarDecides) << std::hexfloat << value << " margin " << margin;
+                EXPECT_TRUE(SameBits(stored[0], scalar)) << std::hexfloat << value << ": " << stored[0] << " instead of "
+                                                         << scalar;
+            } else {
+                ++undecided;
+                EXPECT_TRUE(!scalarDecides || std::fabs(value) >= kTop || std::fabs(value) < 0x1p-128)
+                    << std::hexfloat << value << " margin " << margin;
+            }
+        }
+        // Near-turn values must be left undecided with a margin: the table
+        // holds 2 * margin + 1 of them in each binade.
+        EXPECT_GE(undecided, static_cast<int>(6 * (2 * margin + 1))) << "margin " << margin;
+    }
 }
 
 }  // namespace
