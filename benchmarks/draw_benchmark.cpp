@@ -74,7 +74,8 @@ void TimeDraws(benchmark::State& state, Graph2D& graph, int n, Evaluation evalua
     state.counters["points"] = n;
 }
 
-// The Draw command as the program runs it: all samples evaluated together.
+// The Draw command as the program runs it: all samples evaluated together,
+// their steps in the widest vector lanes the processor has.
 void BM_DrawCommand(benchmark::State& state) {
     auto graph = StartDrawing();
     const int n = static_cast<int>(state.range(0));
@@ -82,6 +83,26 @@ void BM_DrawCommand(benchmark::State& state) {
     TimeDraws(state, *graph, n, Evaluation::AllSamplesTogether);
 }
 BENCHMARK(BM_DrawCommand)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same in two lanes to a vector (SSE2 on x86-64), what a processor
+// without AVX2 runs.
+void BM_DrawCommandNarrowLanes(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogetherInNarrowLanes);
+}
+BENCHMARK(BM_DrawCommandNarrowLanes)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same with the steps one sample at a time, as the Draw ran before its
+// steps went into vector lanes.
+void BM_DrawCommandOneByOne(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterWave(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogetherOneByOne);
+}
+BENCHMARK(BM_DrawCommandOneByOne)->Arg(3)->Arg(21)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The same Draws with the plain loop, one sample after the other: the reference
 // the fast evaluation is measured against.
@@ -123,6 +144,22 @@ void BM_DrawWorstLayout(benchmark::State& state) {
     TimeDraws(state, *graph, n, Evaluation::AllSamplesTogether);
 }
 BENCHMARK(BM_DrawWorstLayout)->Arg(295)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWorstLayoutNarrowLanes(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterChebyshevColumns(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogetherInNarrowLanes);
+}
+BENCHMARK(BM_DrawWorstLayoutNarrowLanes)->Arg(295)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWorstLayoutOneByOne(benchmark::State& state) {
+    auto graph = StartDrawing();
+    const int n = static_cast<int>(state.range(0));
+    EnterChebyshevColumns(*graph, n);
+    TimeDraws(state, *graph, n, Evaluation::AllSamplesTogetherOneByOne);
+}
+BENCHMARK(BM_DrawWorstLayoutOneByOne)->Arg(295)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWorstLayoutPlainLoop(benchmark::State& state) {
     auto graph = StartDrawing();

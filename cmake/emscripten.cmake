@@ -19,3 +19,11 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR MATCHES "--no-experimental-fetch")
   set(CMAKE_CROSSCOMPILING_EMULATOR "${LAGRANGE_NODE};--no-experimental-fetch"
       CACHE STRING "Runs the WebAssembly programs of the build" FORCE)
 endif()
+
+# SIMD128: the Draw's vector lanes become WebAssembly vector instructions.
+# Browsers without them (Safari before 16.4) cannot load such a module at all;
+# the site carries a second module built with this OFF for them (web/).
+option(LAGRANGE_WASM_SIMD "Build the WebAssembly with SIMD128 vector instructions" ON)
+if(LAGRANGE_WASM_SIMD)
+  add_compile_options(-msimd128)
+endif()

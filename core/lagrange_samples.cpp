@@ -134,16 +134,21 @@ void StepBlockOneByOne(Block& b) {
 using BlockLanes = std::array<double, Block::kWidestBlock>;
 template <class L, std::size_t K>
 using LaneArray = std::array<typename L::Doubles, K>;
+// (Lane by lane rather than with memcpy: the compiler then keeps the vectors
+// in registers, where a copy of their memory would make it keep them in
+// memory throughout the loops.)
 template <class L, std::size_t K>
-BlockLanes Unpack(const LaneArray<L, K>& lanes) {
+[[gnu::always_inline]] inline BlockLanes Unpack(const LaneArray<L, K>& lanes) {
     BlockLanes doubles{};
-    std::memcpy(doubles.data(), lanes.data(), sizeof lanes);
+    for (std::size_t k = 0; k < K; ++k) {
+        for (std::size_t w = 0; w < L::kWidth; ++w) doubles[k * L::kWidth + w] = lanes[k][w];
+    }
     return doubles;
 }
 template <class L, std::size_t K>
-LaneArray<L, K> Pack(const BlockLanes& doubles) {
+[[gnu::always_inline]] inline LaneArray<L, K> Pack(const BlockLanes& doubles) {
     LaneArray<L, K> lanes;
-    std::memcpy(lanes.data(), doubles.data(), sizeof lanes);
+    for (std::size_t k = 0; k < K; ++k) lanes[k] = estimates::LoadLanes<typename L::Doubles>(&doubles[k * L::kWidth]);
     return lanes;
 }
 
@@ -278,10 +283,15 @@ __attribute__((target("avx2"))) void StepBlockInWideLanes(Block& b) { StepBlockI
 
 std::size_t LanesPerVector(SampleSteps steps) {
     if (steps == SampleSteps::OneByOne) return 1;
+    if (steps == SampleSteps::InNarrowLanes) return estimates::Lanes::kWidth;
 #if LAGRANGE_AVX2_LANES
-    if (steps == SampleSteps::InLanes && estimates::ProcessorHasWideLanes()) return estimates::WideLanes::kWidth;
+    if (estimates::ProcessorHasWideLanes()) return estimates::WideLanes::kWidth;
 #endif
+#if LAGRANGE_VECTOR_LANES
     return estimates::Lanes::kWidth;
+#else
+    return 1;
+#endif
 }
 
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
@@ -329,7 +339,10 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
     block.margin = turnMargin;
 
     void (*stepBlock)(Block&) = StepBlockOneByOne;
-    if (steps != SampleSteps::OneByOne) stepBlock = StepBlockInNarrowLanes;
+    if (steps == SampleSteps::InNarrowLanes) stepBlock = StepBlockInNarrowLanes;
+#if LAGRANGE_VECTOR_LANES
+    if (steps == SampleSteps::InLanes) stepBlock = StepBlockInNarrowLanes;
+#endif
 #if LAGRANGE_AVX2_LANES
     if (steps == SampleSteps::InLanes && ProcessorHasWideLanes()) stepBlock = StepBlockInWideLanes;
 #endif

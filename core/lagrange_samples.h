@@ -16,10 +16,11 @@ namespace lagrange {
 // valid; `fault`, if set, is what the plain evaluation would have raised at
 // sample `computed`.
 // How the steps of a block of samples go: in lanes, as many to a vector as the
-// processor takes (four with AVX2, two elsewhere); in two lanes to a vector
-// whatever the processor (to test them where it takes more); or one sample at
-// a time, as the Draw did before its steps went into lanes, kept to measure
-// the lanes against.
+// processor takes (four with AVX2, two with SSE2, NEON or SIMD128, and one
+// sample at a time where it has no vectors); in two lanes to a vector
+// whatever the processor (to test them where it takes more or none); or one
+// sample at a time, as the Draw did before its steps went into lanes, kept to
+// measure the lanes against.
 enum class SampleSteps { InLanes, InNarrowLanes, OneByOne };
 
 // How many lanes a vector of that kind holds on this processor (1 for

@@ -136,6 +136,14 @@ struct LaneTypes<16> {
 // Two doubles: the width every target above has.
 using Lanes = LaneTypes<16>;
 
+// Whether the processor has vectors of two doubles at all. Without them the
+// compiler makes scalar code of the lanes, slower than the scalar loop (in
+// WebAssembly without SIMD128, six times slower), so the Draw steps its
+// samples one at a time there.
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
+#define LAGRANGE_VECTOR_LANES 1
+#endif
+
 // Four doubles, with AVX2 on x86-64, which the Draw takes where the processor
 // has it. Not on Windows: MinGW-w64's GCC cannot align the stack for them.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)

@@ -451,6 +451,16 @@
     return null;
   }
 
+  // Whether the browser has WebAssembly's vector instructions (SIMD128), which
+  // the module uses; browsers without them (Safari before 16.4) get the module
+  // built without them. The probe is a module of one function that returns a
+  // vector constant (v128.const).
+  function hasVectorInstructions() {
+    const probe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22, 1, 20, 0,
+                                  253, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11]);
+    return typeof WebAssembly === 'object' && WebAssembly.validate(probe);
+  }
+
   // Said plainly in place of "Loading…", with what the visitor can do.
   function showLoadFailure(text, canRetry) {
     $('loading').hidden = true;
@@ -471,7 +481,7 @@
   // same version, already on its way (index.html preloads it), compiled while
   // it streams in.
   const versionQuery = new URL(document.currentScript.src).search;
-  const wasmAddress = `lagrange.wasm${versionQuery}`;
+  const wasmAddress = `${hasVectorInstructions() ? 'lagrange' : 'lagrange-nosimd'}.wasm${versionQuery}`;
 
   function instantiateWasm(imports, receive) {
     const bytes = () => fetch(wasmAddress, { credentials: 'same-origin' }).then((response) => {

@@ -9,6 +9,26 @@ get_filename_component(module_dir ${MODULE_JS} DIRECTORY)
 get_filename_component(module_name ${MODULE_JS} NAME_WE)
 file(COPY ${PAGE_FILES} ${MODULE_JS} ${module_dir}/${module_name}.wasm ${MANIFEST} DESTINATION ${SITE_DIR})
 
+# The module without SIMD128 beside it, for browsers without those
+# instructions: the page loads it with the same script, so the two builds'
+# scripts must be the same, and it must hold no vector instruction.
+if(MODULE_WITHOUT_SIMD_JS)
+  file(SHA256 ${MODULE_JS} with_simd)
+  file(SHA256 ${MODULE_WITHOUT_SIMD_JS} without_simd)
+  if(NOT with_simd STREQUAL without_simd)
+    message(FATAL_ERROR "${MODULE_JS} and ${MODULE_WITHOUT_SIMD_JS} differ: one script cannot load both modules")
+  endif()
+  get_filename_component(without_simd_dir ${MODULE_WITHOUT_SIMD_JS} DIRECTORY)
+  set(without_simd_wasm ${without_simd_dir}/${module_name}.wasm)
+  execute_process(COMMAND ${WASM_OPT} --all-features --disable-simd ${without_simd_wasm} -o ${SITE_DIR}/check.wasm
+                  RESULT_VARIABLE has_simd OUTPUT_QUIET ERROR_QUIET)
+  file(REMOVE ${SITE_DIR}/check.wasm)
+  if(has_simd)
+    message(FATAL_ERROR "${without_simd_wasm} holds vector instructions")
+  endif()
+  file(COPY_FILE ${without_simd_wasm} ${SITE_DIR}/${module_name}-nosimd.wasm)
+endif()
+
 foreach(size 192 512)
   set(icon ${SITE_DIR}/icon-${size}.png)
   if(RSVG_CONVERT)
