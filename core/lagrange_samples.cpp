@@ -130,6 +130,7 @@ void StepBlockOneByOne(Block& b) {
     }
 }
 
+#if LAGRANGE_VECTOR_LANES
 // The lanes of a block as doubles, and back.
 using BlockLanes = std::array<double, Block::kWidestBlock>;
 template <class L, std::size_t K>
@@ -271,25 +272,26 @@ template <class L>
     }
 }
 
-// Two lanes to a vector on every processor (SSE2, NEON, SIMD128, or scalars);
-// four where the processor has AVX2, compiled for it here alone, and chosen
+// Two lanes to a vector where the processor has vectors (SSE2, NEON,
+// SIMD128); four where it has AVX2, compiled for it here alone, and chosen
 // while the program runs, so that it still runs on any x86-64.
 void StepBlockInNarrowLanes(Block& b) { StepBlockInLanes<estimates::Lanes>(b); }
 #if LAGRANGE_AVX2_LANES
 __attribute__((target("avx2"))) void StepBlockInWideLanes(Block& b) { StepBlockInLanes<estimates::WideLanes>(b); }
 #endif
+#endif  // LAGRANGE_VECTOR_LANES
 
 }  // namespace
 
 std::size_t LanesPerVector(SampleSteps steps) {
-    if (steps == SampleSteps::OneByOne) return 1;
-    if (steps == SampleSteps::InNarrowLanes) return estimates::Lanes::kWidth;
-#if LAGRANGE_AVX2_LANES
-    if (estimates::ProcessorHasWideLanes()) return estimates::WideLanes::kWidth;
-#endif
 #if LAGRANGE_VECTOR_LANES
+    if (steps == SampleSteps::OneByOne) return 1;
+#if LAGRANGE_AVX2_LANES
+    if (steps == SampleSteps::InLanes && estimates::ProcessorHasWideLanes()) return estimates::WideLanes::kWidth;
+#endif
     return estimates::Lanes::kWidth;
 #else
+    static_cast<void>(steps);
     return 1;
 #endif
 }
@@ -339,9 +341,10 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
     block.margin = turnMargin;
 
     void (*stepBlock)(Block&) = StepBlockOneByOne;
-    if (steps == SampleSteps::InNarrowLanes) stepBlock = StepBlockInNarrowLanes;
 #if LAGRANGE_VECTOR_LANES
-    if (steps == SampleSteps::InLanes) stepBlock = StepBlockInNarrowLanes;
+    if (steps != SampleSteps::OneByOne) stepBlock = StepBlockInNarrowLanes;
+#else
+    static_cast<void>(steps);
 #endif
 #if LAGRANGE_AVX2_LANES
     if (steps == SampleSteps::InLanes && ProcessorHasWideLanes()) stepBlock = StepBlockInWideLanes;

@@ -17,9 +17,9 @@ namespace lagrange {
 // sample `computed`.
 // How the steps of a block of samples go: in lanes, as many to a vector as the
 // processor takes (four with AVX2, two with SSE2, NEON or SIMD128, and one
-// sample at a time where it has no vectors); in two lanes to a vector
-// whatever the processor (to test them where it takes more or none); or one
-// sample at a time, as the Draw did before its steps went into lanes, kept to
+// sample at a time where it has no vectors); in two lanes to a vector where
+// the processor has vectors (to test them where it takes four); or one sample
+// at a time, as the Draw did before its steps went into lanes, kept to
 // measure the lanes against.
 enum class SampleSteps { InLanes, InNarrowLanes, OneByOne };
 

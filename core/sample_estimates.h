@@ -138,7 +138,7 @@ using Lanes = LaneTypes<16>;
 
 // Whether the processor has vectors of two doubles at all. Without them the
 // compiler makes scalar code of the lanes, slower than the scalar loop (in
-// WebAssembly without SIMD128, six times slower), so the Draw steps its
+// WebAssembly without SIMD128, several times slower), so the Draw steps its
 // samples one at a time there.
 #if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
 #define LAGRANGE_VECTOR_LANES 1

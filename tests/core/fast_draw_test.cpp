@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -250,16 +251,22 @@ TEST_P(FastDraw, SameResultsForTheCostliestLayout) {
     EXPECT_GT(evaluated, 150) << "the layout should keep most samples in range";
 }
 
+std::string StepsName(Evaluation evaluation) {
+    switch (evaluation) {
+        case Evaluation::AllSamplesTogetherInNarrowLanes: return "NarrowLanes";
+        case Evaluation::AllSamplesTogetherOneByOne: return "OneByOne";
+        default: return "Lanes";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, FastDraw,
                          ::testing::Values(Evaluation::AllSamplesTogether, Evaluation::AllSamplesTogetherInNarrowLanes,
                                            Evaluation::AllSamplesTogetherOneByOne),
-                         [](const ::testing::TestParamInfo<Evaluation>& param) {
-                             switch (param.param) {
-                                 case Evaluation::AllSamplesTogetherInNarrowLanes: return std::string("NarrowLanes");
-                                 case Evaluation::AllSamplesTogetherOneByOne: return std::string("OneByOne");
-                                 default: return std::string("Lanes");
-                             }
-                         });
+                         [](const ::testing::TestParamInfo<Evaluation>& param) { return StepsName(param.param); });
 
 }  // namespace
+
+// The way of stepping by its name in the test list, not as bytes.
+void PrintTo(Evaluation evaluation, std::ostream* out) { *out << StepsName(evaluation); }
+
 }  // namespace lagrange

@@ -345,11 +345,11 @@ TEST(SampleEstimateBound, LaneRoundingDecidesAsTheScalarOne) {
         for (std::uint64_t dropped = kDroppedHalf - 40; dropped <= kDroppedHalf + 40; ++dropped) {
             cases.push_back(DoubleOf(bits | dropped));
         }
-        for (const std::uint64_t dropped : {std::uint64_t{0}, std::uint64_t{1}, kDroppedMask - 1, kDroppedMask}) {
-            cases.push_back(DoubleOf(bits | dropped));
-        }
+        static constexpr std::uint64_t kEnds[] = {0, 1, kDroppedMask - 1, kDroppedMask};
+        for (const std::uint64_t dropped : kEnds) cases.push_back(DoubleOf(bits | dropped));
     }
-    for (const std::uint64_t margin : {std::uint64_t{0}, std::uint64_t{2}, kTurnMargin}) {
+    static constexpr std::uint64_t kMargins[] = {0, 2, kTurnMargin};
+    for (const std::uint64_t margin : kMargins) {
         const LaneTurnTest<Lanes> test(margin);
         int undecided = 0;
         for (const double value : cases) {
