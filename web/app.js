@@ -479,7 +479,8 @@
 
   // The page's files carry its version (?v=...); the module comes from the
   // same version, already on its way (index.html preloads it), compiled while
-  // it streams in.
+  // it streams in. A browser without vector instructions cannot compile it,
+  // and gets the module built without them from here.
   const versionQuery = new URL(document.currentScript.src).search;
   const wasmAddress = `${hasVectorInstructions() ? 'lagrange' : 'lagrange-nosimd'}.wasm${versionQuery}`;
 
