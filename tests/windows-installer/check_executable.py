@@ -26,8 +26,8 @@ from pathlib import Path
 SYSTEM_DLLS = {
     "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "d2d1.dll", "dwmapi.dll", "dwrite.dll",
     "gdi32.dll", "gdiplus.dll", "imm32.dll", "kernel32.dll", "msimg32.dll", "msvcrt.dll", "ole32.dll",
-    "oleaut32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll", "ucrtbase.dll", "user32.dll", "uxtheme.dll",
-    "version.dll", "winmm.dll", "ws2_32.dll",
+    "oleacc.dll", "oleaut32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll", "ucrtbase.dll", "user32.dll",
+    "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
 }
 ICON_SIZES = {16, 24, 32, 48, 64, 256}
 ICON_ID = 1  # LAGRANGE_ICON_ID in win32/resources/resource_ids.h
