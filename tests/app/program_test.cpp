@@ -10,6 +10,7 @@
 
 #include "layout.h"
 #include "program.h"
+#include "drawing_pixels.h"
 #include "recording_shell.h"
 
 namespace lagrange::testing {
@@ -18,15 +19,6 @@ namespace {
 using app::Button;
 using app::Message;
 using Calls = std::vector<std::string>;
-
-std::vector<std::uint8_t> Pixels(const Graph2D& drawing) {
-    const PaletteImage& image = drawing.Image();
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) pixels.push_back(image.Pixel(x, y));
-    }
-    return pixels;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
