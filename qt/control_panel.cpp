@@ -53,7 +53,7 @@ TControl_Panel::TControl_Panel()
     }
     // The panel hides while the drawing window is minimised; its focused
     // button must be the same when it comes back.
-    new FocusKeeper(this, [this](app::Button button) { return ButtonFor(button); });
+    focusKeeper_ = new FocusKeeper(this, [this](app::Button button) { return ButtonFor(button); });
 
     program_.Start();
     if (Draw2D != nullptr) MakeToolWindowOf(*this, *Draw2D);  // never buried under the drawing
@@ -68,6 +68,7 @@ TControl_Panel::TControl_Panel()
 
 // The drawing window goes first.
 TControl_Panel::~TControl_Panel() {
+    delete focusKeeper_;
     Draw2D.reset();
 }
 

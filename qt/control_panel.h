@@ -53,6 +53,9 @@ private:
     QPushButton* ButtonFor(app::Button button) const;
 
     app::Program program_;
+    // Asks ButtonFor, so it must go before this panel is only a QWidget: the
+    // QWidget destructor still sends the panel its Hide event.
+    QObject* focusKeeper_ = nullptr;
 };
 
 }  // namespace lagrange::ui
