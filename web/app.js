@@ -14,6 +14,7 @@
   let ended = false;
   const messages = [];          // messages waiting behind the one shown
   let focusBeforeMessage = null;
+  let messageOpen = false;
   const buttons = new Map();    // app::Button value -> <button>
   const kFirstFocusButton = 1;  // app::Button::Clear
 
@@ -267,11 +268,30 @@
     $('message-caption').textContent = caption;
     $('message-text').textContent = text;
     focusBeforeMessage = document.activeElement;
+    messageOpen = true;
     dialog.showModal();
     $('message-ok').focus();
   }
 
-  $('message-ok').addEventListener('click', () => dialog.close());
+  // Once for each message, as soon as it is closed: the browser puts the focus
+  // back at once but fires the dialog's close event only later, and a key
+  // pressed in between must reach a program that takes input again.
+  function messageGone() {
+    if (!messageOpen) return;
+    messageOpen = false;
+    if (program !== null) program._lagrange_message_closed();
+    if (messages.length > 0) {
+      showNextMessage();
+      return;
+    }
+    if (focusBeforeMessage && document.contains(focusBeforeMessage) && !ended) focusBeforeMessage.focus();
+    focusBeforeMessage = null;
+  }
+
+  $('message-ok').addEventListener('click', () => {
+    dialog.close();
+    messageGone();
+  });
   // Tab and Shift+Tab stay inside the message: it has one button, OK. (By
   // its code too: WebKitGTK may name Shift+Tab's key "Unidentified".)
   dialog.addEventListener('keydown', (event) => {
@@ -280,24 +300,16 @@
       $('message-ok').focus();
     }
   });
-  // The program takes input again once each message it opened is closed.
-  dialog.addEventListener('close', () => {
-    if (program !== null) program._lagrange_message_closed();
-  });
   // A press beside the message (on its backdrop, which covers the page) or on
   // its text leaves the keyboard focus on OK, as in a message box.
   dialog.addEventListener('mousedown', (event) => {
     if (event.target !== $('message-ok')) event.preventDefault();
   });
   // Escape closes the dialog by itself (its cancel event); Enter and Space
-  // press the focused OK button.
+  // press the focused OK button. A close event that comes after the next
+  // message has opened belongs to the one before, already handled.
   dialog.addEventListener('close', () => {
-    if (messages.length > 0) {
-      showNextMessage();
-      return;
-    }
-    if (focusBeforeMessage && document.contains(focusBeforeMessage) && !ended) focusBeforeMessage.focus();
-    focusBeforeMessage = null;
+    if (!dialog.open) messageGone();
   });
 
   // ------------------------------------------------------------------ the end
