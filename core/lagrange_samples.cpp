@@ -80,6 +80,7 @@ struct Block {
     std::size_t first = 0;  // the block's first sample
     std::size_t count = 0;  // and how many it has
     std::uint64_t margin = estimates::kTurnMargin;
+    bool sampleOnNode = false;  // some sample of the block is a node's abscissa
     static constexpr std::size_t kWidestBlock = SampleWorkspace::kWidestBlock;
     std::array<double, kWidestBlock> sum{};
     std::array<bool, kWidestBlock> overflow{};
@@ -185,8 +186,11 @@ template <class L, std::size_t K>
 // The block's steps in K vectors of lanes: each step's estimates, their
 // rounding and the test whether they decide it, for all lanes at once; the
 // rare lanes they cannot decide are then settled one by one. Lanes beyond the
-// block's samples repeat its last sample and are not used.
-template <class L, std::size_t K>
+// block's samples repeat its last sample and are not used. Where no sample of
+// the block lies on a node (`kSampleOnNode` false), no step of a basis product
+// comes to zero except after an underflow, and the lanes leave zeros to be
+// settled one by one.
+template <class L, std::size_t K, bool kSampleOnNode>
 [[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
     using namespace estimates;
     using Doubles = typename L::Doubles;
@@ -212,7 +216,7 @@ template <class L, std::size_t K>
                 Words undecided{};
                 for (std::size_t k = 0; k < K; ++k) {
                     const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], inverse);
-                    undecided |= RoundLanesToSixBytes<L>(estimate, rounded[k], test);
+                    undecided |= RoundLanesToSixBytes<L, kSampleOnNode>(estimate, rounded[k], test);
                 }
                 if (AnyLane(undecided)) [[unlikely]] break;
                 basis = rounded;
@@ -227,7 +231,7 @@ template <class L, std::size_t K>
                 for (std::size_t k = 0; k < K; ++k) {
                     Doubles ignored;
                     const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], row[j]);
-                    undecided[k] = As<Doubles>(RoundLanesToSixBytes<L>(estimate, ignored, test));
+                    undecided[k] = As<Doubles>(RoundLanesToSixBytes<L, kSampleOnNode>(estimate, ignored, test));
                 }
                 BlockLanes settled = Unpack<L, K>(rounded);
                 SettleSteps(b, i, j, Unpack<L, K>(undecided), Unpack<L, K>(basis), settled);
@@ -257,18 +261,26 @@ template <class L, std::size_t K>
 }
 
 // As few vectors as hold the block's samples.
-template <class L>
+template <class L, bool kSampleOnNode>
 [[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
     constexpr std::size_t W = L::kWidth;
     static_assert(Block::kWidestBlock % (4 * W) == 0 && Block::kWidestBlock <= 8 * W);
     if (b.count <= W) {
-        StepBlockInLanes<L, 1>(b);
+        StepBlockInLanes<L, 1, kSampleOnNode>(b);
     } else if (b.count <= 2 * W) {
-        StepBlockInLanes<L, 2>(b);
+        StepBlockInLanes<L, 2, kSampleOnNode>(b);
     } else if (b.count <= 4 * W) {
-        StepBlockInLanes<L, 4>(b);
+        StepBlockInLanes<L, 4, kSampleOnNode>(b);
     } else if constexpr (8 * W <= Block::kWidestBlock) {
-        StepBlockInLanes<L, 8>(b);
+        StepBlockInLanes<L, 8, kSampleOnNode>(b);
+    }
+}
+template <class L>
+[[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
+    if (b.sampleOnNode) {
+        StepBlockInLanes<L, true>(b);
+    } else {
+        StepBlockInLanes<L, false>(b);
     }
 }
 
@@ -361,9 +373,15 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
         std::array<double, kWidestBlock> xd{};
         for (std::size_t s = 0; s < count; ++s) xd[s] = ToDouble(xs[first + s]).value;
         std::fill(xd.begin() + static_cast<std::ptrdiff_t>(count), xd.end(), xd[count - 1]);
+        bool sampleOnNode = false;
         for (std::size_t j = 0; j < n; ++j) {
-            for (std::size_t s = 0; s < kWidestBlock; ++s) difference[j * kWidestBlock + s] = Difference(xd[s], x[j]);
+            for (std::size_t s = 0; s < kWidestBlock; ++s) {
+                const double d = Difference(xd[s], x[j]);
+                difference[j * kWidestBlock + s] = d;
+                sampleOnNode = sampleOnNode || d == 0.0;
+            }
         }
+        block.sampleOnNode = sampleOnNode;
         block.first = first;
         block.count = count;
         block.sum.fill(0.0);

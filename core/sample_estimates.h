@@ -237,20 +237,28 @@ struct LaneTurnTest {
 // Rounds every lane of an estimate to six bytes into `stored` and returns the
 // lanes that cannot be decided from the estimate (bits set in a word of such a
 // lane): close to a turn, or out of range. Those lanes of `stored` are
-// meaningless; they must be settled as RoundToSixBytes does. A zero estimate
-// is decided, as zero: that is what the Draw makes of it (a sample on a node
-// makes every later step of a basis product zero). Its sign may stay negative
-// where the scalar step makes it positive; no sum can tell the two apart, as a
-// sum is never a negative zero (it starts as a positive one, and in rounding
-// to nearest only two negative zeros add up to one).
-template <class L>
-[[gnu::always_inline]] inline typename L::Words RoundLanesToSixBytes(const typename L::Doubles& estimate, typename L::Doubles& stored,
-                                              const LaneTurnTest<L>& test) {
+// meaningless; they must be settled as RoundToSixBytes does.
+//
+// With `kZeroDecided`, a zero estimate is decided, as zero: that is what the
+// Draw makes of it (a sample on a node makes every later step of a basis
+// product zero). Its sign may stay negative where the scalar step makes it
+// positive; no sum can tell the two apart, as a sum is never a negative zero
+// (it starts as a positive one, and in rounding to nearest only two negative
+// zeros add up to one). Without it a zero is left undecided like any value out
+// of range, which saves two operations a vector where no zero is expected: a
+// step's estimate is zero only where a sample lies on a node, or where a basis
+// value has gone to zero before.
+template <class L, bool kZeroDecided = true>
+[[gnu::always_inline]] inline typename L::Words RoundLanesToSixBytes(const typename L::Doubles& estimate,
+                                                                    typename L::Doubles& stored,
+                                                                    const LaneTurnTest<L>& test) {
     const auto bits = As<typename L::Bits>(estimate);
     stored = As<typename L::Doubles>((bits + kDroppedHalf) & ~kDroppedMask);
     const auto words = As<typename L::Words>(bits);
-    const auto flagged = test.limit > As<typename L::SignedWords>((words & test.mask) + test.offset);
-    return As<typename L::Words>(flagged) & As<typename L::Words>(estimate != 0.0);
+    const auto flagged =
+        As<typename L::Words>(test.limit > As<typename L::SignedWords>((words & test.mask) + test.offset));
+    if constexpr (kZeroDecided) return flagged & As<typename L::Words>(estimate != 0.0);
+    return flagged;
 }
 
 // The sum step on lanes, sum := L * y + sum, with a check that lets it

@@ -329,7 +329,8 @@ TEST(SampleEstimateBound, LaneSumEstimateStaysWithinItsAllowance) {
 // scalar RoundToSixBytes: a lane the lanes decide is decided by the scalar
 // test too, with the same six-byte value; a lane they leave undecided is one
 // the scalar test leaves undecided, or lies in the top binade of the range or
-// just below its bottom, which the lanes leave to the exact step.
+// just below its bottom, which the lanes leave to the exact step. The same
+// with zeros left to the exact step.
 TEST(SampleEstimateBound, LaneRoundingDecidesAsTheScalarOne) {
     using Doubles = Lanes::Doubles;
     const double kTop = std::ldexp(1.0, 126);
@@ -361,10 +362,21 @@ TEST(SampleEstimateBound, LaneRoundingDecidesAsTheScalarOne) {
             for (std::size_t k = 1; k < Lanes::kWidth; ++k) {
                 EXPECT_EQ(flags[2 * k] | flags[2 * k + 1], flags[0] | flags[1]) << "lanes disagree at " << value;
             }
+            // Without zeros decided, a zero is left to the exact step and
+            // every other value is decided alike.
+            Doubles storedWithoutZeros;
+            const auto flagsWithoutZeros =
+                RoundLanesToSixBytes<Lanes, false>(Doubles{} + value, storedWithoutZeros, test);
+            const bool decidedWithoutZeros = (flagsWithoutZeros[0] | flagsWithoutZeros[1]) == 0;
             if (value == 0.0) {
                 EXPECT_TRUE(lanesDecide) << "zero";
                 EXPECT_EQ(stored[0], 0.0);
+                EXPECT_FALSE(decidedWithoutZeros) << "zero";
                 continue;
+            }
+            EXPECT_EQ(decidedWithoutZeros, lanesDecide) << std::hexfloat << value;
+            if (lanesDecide) {
+                EXPECT_TRUE(SameBits(storedWithoutZeros[0], stored[0])) << std::hexfloat << value;
             }
             if (lanesDecide) {
                 EXPECT_TRUE(scalarDecides) << std::hexfloat << value << " margin " << margin;
