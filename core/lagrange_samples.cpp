@@ -4,10 +4,13 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "exact_steps.h"
 #include "float48.h"
+#include "refined_step.h"
 #include "sample_estimates.h"
 
 // Vectors of AVX2 lanes stay inside code compiled for AVX2 (see
@@ -16,32 +19,6 @@
 
 namespace lagrange {
 namespace {
-
-// One step of a basis product, L := six-byte( ((x - x_j) * L) / (x_i - x_j) )
-// with the product and quotient rounded to 64 bits as the extended format
-// does, computed exactly. Used where the fast estimate cannot decide; reports
-// an overflow of the six-byte store instead of raising it.
-double ExactStep(Extended x, Extended xj, Extended xi, double L, bool& overflow) {
-    const Extended product = Multiply(Subtract(x, xj).value, Extended(L)).value;
-    const float48::RoundedBits stored = float48::TryRoundTo40Bits(Divide(product, Subtract(xi, xj).value).value);
-    if (stored.overflow) {
-        overflow = true;
-        return 0.0;
-    }
-    return ToDouble(float48::Widen(stored)).value;
-}
-
-// The sum step, sum := six-byte( (L * y_i) + sum ) with the product and the
-// sum rounded to 64 bits as the extended format does, computed exactly.
-double ExactSumStep(double L, Extended y, double sum, bool& overflow) {
-    const Extended term = Multiply(Extended(L), y).value;
-    const float48::RoundedBits stored = float48::TryRoundTo40Bits(Add(term, Extended(sum)).value);
-    if (stored.overflow) {
-        overflow = true;
-        return 0.0;
-    }
-    return ToDouble(float48::Widen(stored)).value;
-}
 
 // The workspace's vectors, taken over for the loops of one evaluation and
 // handed back at its end, whichever way that comes. Held as the evaluation's
@@ -76,6 +53,7 @@ struct Block {
     const double* y;           // and their ordinates
     const double* reciprocal;  // n * n
     const double* difference;  // x_s - x_j at j * kWidestBlock + s
+    const double* sampleX;     // the block's abscissae as doubles
     std::size_t n = 0;
     std::size_t first = 0;  // the block's first sample
     std::size_t count = 0;  // and how many it has
@@ -156,19 +134,30 @@ template <class L, std::size_t K>
 
 // Where the lanes leave some steps of a basis product undecided (a nonzero
 // `undecided`): steps each of them as the scalar loop does, from the basis
-// values before the step, into `rounded`, the lanes' results.
-[[gnu::noinline]] void SettleSteps(Block& b, std::size_t i, std::size_t j, const BlockLanes& undecided,
+// values before the step, into `rounded`, the lanes' results; but where the
+// scalar estimate cannot decide either, the double-double step is tried
+// before the exact one. Returns whether a lane came to zero.
+[[gnu::noinline]] bool SettleSteps(Block& b, std::size_t i, std::size_t j, const BlockLanes& undecided,
                                    const BlockLanes& basis, BlockLanes& rounded) {
+    bool zero = false;
     const double inverse = b.reciprocal[i * b.n + j];
     const double* dx = &b.difference[j * Block::kWidestBlock];
     for (std::size_t s = 0; s < b.count; ++s) {
         if (estimates::BitsOf(undecided[s]) == 0) continue;
         const double estimate = estimates::StepEstimate(dx[s], basis[s], inverse);
         if (estimates::RoundToSixBytes(estimate, rounded[s], b.margin)) continue;
-        bool overflowed = false;
-        rounded[s] = estimate == 0.0 ? 0.0 : ExactStep(b.xs[b.first + s], b.nodeX[j], b.nodeX[i], basis[s], overflowed);
-        b.overflow[s] = b.overflow[s] || overflowed;
+        if (estimate == 0.0) {
+            rounded[s] = 0.0;
+        } else if (const auto refined = estimates::RefinedStep(b.sampleX[s], b.x[j], b.x[i], basis[s])) {
+            rounded[s] = *refined;
+        } else {
+            bool overflowed = false;
+            rounded[s] = ExactStep(b.xs[b.first + s], b.nodeX[j], b.nodeX[i], basis[s], overflowed);
+            b.overflow[s] = b.overflow[s] || overflowed;
+        }
+        zero = zero || rounded[s] == 0.0;
     }
+    return zero;
 }
 
 // The same for a sum step, which the lanes settle by a check of their own:
@@ -186,11 +175,8 @@ template <class L, std::size_t K>
 // The block's steps in K vectors of lanes: each step's estimates, their
 // rounding and the test whether they decide it, for all lanes at once; the
 // rare lanes they cannot decide are then settled one by one. Lanes beyond the
-// block's samples repeat its last sample and are not used. Where no sample of
-// the block lies on a node (`kSampleOnNode` false), no step of a basis product
-// comes to zero except after an underflow, and the lanes leave zeros to be
-// settled one by one.
-template <class L, std::size_t K, bool kSampleOnNode>
+// block's samples repeat its last sample and are not used.
+template <class L, std::size_t K>
 [[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
     using namespace estimates;
     using Doubles = typename L::Doubles;
@@ -208,33 +194,43 @@ template <class L, std::size_t K, bool kSampleOnNode>
         // returns where they stopped, with that step's results in `rounded`.
         // No call inside: a call would make the compiler keep the loop's
         // values in memory, as it may change every vector register.
+        // Zeros are decided in the lanes only where a sample lies on a node or
+        // once a lane has come to zero by an underflow: otherwise no step can
+        // give zero, and leaving zeros out of the lanes' test saves two
+        // operations a vector.
         LaneArray<L, K> rounded;
-        const auto stepWhileDecided = [&](std::size_t j, std::size_t end) __attribute__((always_inline)) {
+        const auto stepWhileDecided = [&](auto zeroDecided, std::size_t j, std::size_t end)
+                                          __attribute__((always_inline)) {
+            constexpr bool kZeroDecided = decltype(zeroDecided)::value;
             for (; j < end; ++j) {
                 const double inverse = row[j];
                 const double* dx = b.difference + j * Block::kWidestBlock;
                 Words undecided{};
                 for (std::size_t k = 0; k < K; ++k) {
                     const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], inverse);
-                    undecided |= RoundLanesToSixBytes<L, kSampleOnNode>(estimate, rounded[k], test);
+                    undecided |= RoundLanesToSixBytes<L, kZeroDecided>(estimate, rounded[k], test);
                 }
                 if (AnyLane(undecided)) [[unlikely]] break;
                 basis = rounded;
             }
             return j;
         };
+        bool zeros = b.sampleOnNode;
         const auto steps = [&](std::size_t j, std::size_t end) __attribute__((always_inline)) {
-            while ((j = stepWhileDecided(j, end)) < end) {
+            const auto next = [&] __attribute__((always_inline)) {
+                return zeros ? stepWhileDecided(std::true_type{}, j, end) : stepWhileDecided(std::false_type{}, j, end);
+            };
+            while ((j = next()) < end) {
                 // Which lanes were undecided: the step again, lane by lane.
                 const double* dx = b.difference + j * Block::kWidestBlock;
                 LaneArray<L, K> undecided;
                 for (std::size_t k = 0; k < K; ++k) {
                     Doubles ignored;
                     const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], row[j]);
-                    undecided[k] = As<Doubles>(RoundLanesToSixBytes<L, kSampleOnNode>(estimate, ignored, test));
+                    undecided[k] = As<Doubles>(RoundLanesToSixBytes<L>(estimate, ignored, test));
                 }
                 BlockLanes settled = Unpack<L, K>(rounded);
-                SettleSteps(b, i, j, Unpack<L, K>(undecided), Unpack<L, K>(basis), settled);
+                zeros = SettleSteps(b, i, j, Unpack<L, K>(undecided), Unpack<L, K>(basis), settled) || zeros;
                 basis = Pack<L, K>(settled);
                 ++j;
             }
@@ -261,26 +257,18 @@ template <class L, std::size_t K, bool kSampleOnNode>
 }
 
 // As few vectors as hold the block's samples.
-template <class L, bool kSampleOnNode>
+template <class L>
 [[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
     constexpr std::size_t W = L::kWidth;
     static_assert(Block::kWidestBlock % (4 * W) == 0 && Block::kWidestBlock <= 8 * W);
     if (b.count <= W) {
-        StepBlockInLanes<L, 1, kSampleOnNode>(b);
+        StepBlockInLanes<L, 1>(b);
     } else if (b.count <= 2 * W) {
-        StepBlockInLanes<L, 2, kSampleOnNode>(b);
+        StepBlockInLanes<L, 2>(b);
     } else if (b.count <= 4 * W) {
-        StepBlockInLanes<L, 4, kSampleOnNode>(b);
+        StepBlockInLanes<L, 4>(b);
     } else if constexpr (8 * W <= Block::kWidestBlock) {
-        StepBlockInLanes<L, 8, kSampleOnNode>(b);
-    }
-}
-template <class L>
-[[gnu::always_inline]] inline void StepBlockInLanes(Block& b) {
-    if (b.sampleOnNode) {
-        StepBlockInLanes<L, true>(b);
-    } else {
-        StepBlockInLanes<L, false>(b);
+        StepBlockInLanes<L, 8>(b);
     }
 }
 
@@ -382,6 +370,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
             }
         }
         block.sampleOnNode = sampleOnNode;
+        block.sampleX = xd.data();
         block.first = first;
         block.count = count;
         block.sum.fill(0.0);
