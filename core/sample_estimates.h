@@ -43,8 +43,9 @@ inline constexpr double kSumErrorBound = 3.0;
 // where the six-byte rounding turns is not trusted: the exact step may lie on
 // the other side. The estimate and the exact value can only round differently
 // when they are at least margin + 1 units apart, so any margin at or above the
-// bounds is safe; 8 leaves room to spare.
-inline constexpr std::uint64_t kTurnMargin = 8;
+// bounds is safe. (The bound tests find the estimates at most about 3.8
+// units from their exact steps.)
+inline constexpr std::uint64_t kTurnMargin = 6;
 static_assert(kTurnMargin >= kStepErrorBound && kTurnMargin >= kSumErrorBound);
 
 // One step of a basis product, L := ((x - x_j) * L) / (x_i - x_j), with the
@@ -54,10 +55,13 @@ template <class Value>
     return x - xj;
 }
 inline double Reciprocal(double xi, double xj) { return 1.0 / (xi - xj); }
-// (A template: the same for doubles and for lanes of them.)
+// The difference times the reciprocal first: that product does not wait for
+// the step before, so a basis product's chain of steps waits on one
+// multiplication a step instead of two. (A template: the same for doubles and
+// for lanes of them.)
 template <class Value>
 [[gnu::always_inline]] inline Value StepEstimate(const Value& difference, const Value& L, double reciprocal) {
-    return (difference * L) * reciprocal;
+    return (difference * reciprocal) * L;
 }
 
 // The sum step, sum := L * y_i + sum. `cancels` when the sum keeps less than
