@@ -148,7 +148,7 @@ template <class L, std::size_t K>
         if (estimates::RoundToSixBytes(estimate, rounded[s], b.margin)) continue;
         if (estimate == 0.0) {
             rounded[s] = 0.0;
-        } else if (const auto refined = estimates::RefinedStep(b.sampleX[s], b.x[j], b.x[i], basis[s])) {
+        } else if (const auto refined = estimates::RefinedStep(b.sampleX[s], b.x[j], b.x[i], basis[s], inverse)) {
             rounded[s] = *refined;
         } else {
             bool overflowed = false;

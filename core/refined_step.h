@@ -80,14 +80,15 @@ inline constexpr double kRefinedStepAllowance = 0x1p-60;
 // rounds it, from six-byte operands held in doubles; nothing where that cannot
 // be decided here: the quotient lies within the allowance of a turn without
 // lying exactly on it, or its rounding overflows the six-byte range (the exact
-// step then reports the overflow). L and x - xj must not be zero.
+// step then reports the overflow). L and x - xj must not be zero;
+// `reciprocal` is 1 / (xi - xj) rounded to a double, as the estimates use it.
 //
 // A quotient exactly on a turn is common where the points lie on a coarse
 // binary grid; it goes away from zero, as in the exact step, if that step
 // computes it exactly: where the differences are doubles, their product has
 // at most 64 bits and the quotient is a double, each of the step's roundings
 // to 64 bits leaves its value as it is.
-inline std::optional<double> RefinedStep(double x, double xj, double xi, double L) {
+inline std::optional<double> RefinedStep(double x, double xj, double xi, double L, double reciprocal) {
     const DoubleDouble difference = TwoSum(x, -xj);
     const DoubleDouble divisor = TwoSum(xi, -xj);
 
@@ -95,11 +96,14 @@ inline std::optional<double> RefinedStep(double x, double xj, double xi, double 
     const DoubleDouble head = TwoProduct(difference.hi, L);
     const DoubleDouble product = FastTwoSum(head.hi, head.lo + difference.lo * L);
 
-    // The quotient: a first one, the remainder it leaves, and its correction.
-    const double first = product.hi / divisor.hi;
+    // The quotient: a first one, within a few ulps, from the reciprocal (no
+    // division: it would take as long as all the rest); the remainder it
+    // leaves, its largest part exact as it lies so close to the product; and
+    // the correction of the first quotient by the remainder.
+    const double first = product.hi * reciprocal;
     const DoubleDouble back = TwoProduct(first, divisor.hi);
     const double remainder = (((product.hi - back.hi) - back.lo) + product.lo) - first * divisor.lo;
-    const DoubleDouble quotient = FastTwoSum(first, remainder / divisor.hi);
+    const DoubleDouble quotient = FastTwoSum(first, remainder * reciprocal);
 
     // The turn of the six-byte rounding in the quotient's 40-bit cell: the
     // others lie thousands of ulps away. Its distance from hi is exact.
@@ -110,9 +114,12 @@ inline std::optional<double> RefinedStep(double x, double xj, double xi, double 
     const double allowance = kRefinedStepAllowance * (quotient.hi < 0 ? -quotient.hi : quotient.hi);
     bool awayFromZero = (beyond > 0) == (quotient.hi > 0);
     if (!(beyond > allowance || beyond < -allowance)) {
-        const bool exact = beyond == 0.0 && difference.lo == 0.0 && divisor.lo == 0.0 &&
-                           ProductFitsIn64Bits(head) && back.hi == head.hi && back.lo == head.lo;
-        if (!exact) return std::nullopt;
+        // Exactly on the turn, with every rounding of the step exact: the
+        // differences are doubles, the product has at most 64 bits, and the
+        // turn times the divisor is the product.
+        if (difference.lo != 0.0 || divisor.lo != 0.0 || !ProductFitsIn64Bits(head)) return std::nullopt;
+        const DoubleDouble turnTimesDivisor = TwoProduct(turn, divisor.hi);
+        if (turnTimesDivisor.hi != head.hi || turnTimesDivisor.lo != head.lo) return std::nullopt;
         awayFromZero = true;
     }
 

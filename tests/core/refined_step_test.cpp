@@ -68,7 +68,8 @@ Tally CheckUndecidedSteps(Draw draw, long wanted) {
         const Step step = draw();
         if (step.x == step.xj || step.xi == step.xj || !EstimateLeavesUndecided(step)) continue;
         ++tally.undecided;
-        const std::optional<double> refined = RefinedStep(step.x, step.xj, step.xi, step.L);
+        const std::optional<double> refined =
+            RefinedStep(step.x, step.xj, step.xi, step.L, Reciprocal(step.xi, step.xj));
         const std::optional<double> exact = Exact(step);
         if (!exact) {
             ++tally.overflowing;
@@ -153,7 +154,8 @@ TEST(RefinedStep, CraftedSteps) {
         {"carry out of the range", {kTop * (2.0 - 0x1p-39), 0x1p-41 + 0x1p-45, 1.0, 1.0}, false},
     };
     for (const Case& c : cases) {
-        const std::optional<double> refined = RefinedStep(c.step.x, c.step.xj, c.step.xi, c.step.L);
+        const Step& s = c.step;
+        const std::optional<double> refined = RefinedStep(s.x, s.xj, s.xi, s.L, Reciprocal(s.xi, s.xj));
         const std::optional<double> exact = Exact(c.step);
         EXPECT_EQ(refined.has_value(), c.decided) << c.what;
         if (refined) {
