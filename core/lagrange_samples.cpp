@@ -202,17 +202,25 @@ template <class L, std::size_t K>
         const auto stepWhileDecided = [&](auto zeroDecided, std::size_t j, std::size_t end)
                                           __attribute__((always_inline)) {
             constexpr bool kZeroDecided = decltype(zeroDecided)::value;
+            // Local copies, which the compiler keeps in registers: it would
+            // store the block's own arrays to memory at every step.
+            LaneArray<L, K> current = basis;
             for (; j < end; ++j) {
                 const double inverse = row[j];
                 const double* dx = b.difference + j * Block::kWidestBlock;
+                LaneArray<L, K> next;
                 Words undecided{};
                 for (std::size_t k = 0; k < K; ++k) {
-                    const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), basis[k], inverse);
-                    undecided |= RoundLanesToSixBytes<L, kZeroDecided>(estimate, rounded[k], test);
+                    const Doubles estimate = StepEstimate(LoadLanes<Doubles>(dx + k * W), current[k], inverse);
+                    undecided |= RoundLanesToSixBytes<L, kZeroDecided>(estimate, next[k], test);
                 }
-                if (AnyLane(undecided)) [[unlikely]] break;
-                basis = rounded;
+                if (AnyLane(undecided)) [[unlikely]] {
+                    rounded = next;
+                    break;
+                }
+                current = next;
             }
+            basis = current;
             return j;
         };
         bool zeros = b.sampleOnNode;
