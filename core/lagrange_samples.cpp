@@ -225,7 +225,7 @@ template <class L, std::size_t K>
         };
         bool zeros = b.sampleOnNode;
         const auto steps = [&](std::size_t j, std::size_t end) __attribute__((always_inline)) {
-            const auto next = [&] __attribute__((always_inline)) {
+            const auto next = [&]() __attribute__((always_inline)) {
                 return zeros ? stepWhileDecided(std::true_type{}, j, end) : stepWhileDecided(std::false_type{}, j, end);
             };
             while ((j = next()) < end) {
