@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -133,20 +135,24 @@ template <class L, std::size_t K>
 }
 
 // Where the lanes leave some steps of a basis product undecided (a nonzero
-// `undecided`): steps each of them as the scalar loop does, from the basis
-// values before the step, into `rounded`, the lanes' results; but where the
-// scalar estimate cannot decide either, the double-double step is tried
-// before the exact one. Returns whether a lane came to zero.
+// `undecided`): settles each of them from the basis values before the step,
+// into `rounded`, the lanes' results, by the double-double step, or by the
+// exact one where that cannot decide. (A zero step needs neither: a sample on
+// node j, or a basis value already zero. The scalar estimate would decide no
+// more than the lanes, whose test it is but for the top binade, which the
+// double-double step decides as well.) Returns whether a lane came to zero.
 [[gnu::noinline]] bool SettleSteps(Block& b, std::size_t i, std::size_t j, const BlockLanes& undecided,
                                    const BlockLanes& basis, BlockLanes& rounded) {
     bool zero = false;
     const double inverse = b.reciprocal[i * b.n + j];
     const double* dx = &b.difference[j * Block::kWidestBlock];
-    for (std::size_t s = 0; s < b.count; ++s) {
-        if (estimates::BitsOf(undecided[s]) == 0) continue;
-        const double estimate = estimates::StepEstimate(dx[s], basis[s], inverse);
-        if (estimates::RoundToSixBytes(estimate, rounded[s], b.margin)) continue;
-        if (estimate == 0.0) {
+    // The undecided lanes as bits, taken one after the other: a test of each
+    // lane would be a branch the processor mostly mispredicts.
+    std::uint32_t lanes = 0;
+    for (std::size_t s = 0; s < b.count; ++s) lanes |= (estimates::BitsOf(undecided[s]) != 0 ? 1u : 0u) << s;
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const auto s = static_cast<std::size_t>(std::countr_zero(lanes));
+        if (dx[s] == 0.0 || basis[s] == 0.0) {
             rounded[s] = 0.0;
         } else if (const auto refined = estimates::RefinedStep(b.sampleX[s], b.x[j], b.x[i], basis[s], inverse)) {
             rounded[s] = *refined;
