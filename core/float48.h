@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "extended.h"
@@ -87,6 +88,28 @@ inline Extended Widen(const RoundedBits& rounded) {
     if (rounded.zero) return Extended{};
     return Extended::FromBits(rounded.negative, static_cast<unsigned>(rounded.exponent + kExponentShift),
                               rounded.kept << kDroppedBits);
+}
+
+// Float48::Narrow(value).Widen() stored back into a double, done on the
+// double's bits: every six-byte value is a double, and the double's 53-bit
+// significand sits at the top of the extended one, so the same bit decides the
+// rounding. Adding it to the magnitude rounds halves away from zero, and a
+// carry out of the significand moves into the exponent field by itself.
+// Results below 2^-128 (zeros of either sign and subnormals among them) are +0;
+// from 2^127 up, and for infinities and NaNs, "Floating point overflow" is
+// raised, as the six-byte store does.
+inline double RoundDouble(double value) {
+    constexpr int kDroppedDoubleBits = 52 - 39;
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedDoubleBits) - 1;
+    constexpr std::uint64_t kSmallest = std::uint64_t{1023 - 128} << 52;  // 2^-128
+    constexpr std::uint64_t kTooLarge = std::uint64_t{1023 + 127} << 52;  // 2^127
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // A NaN's magnitude may carry into the sign bit here; it still compares as too large.
+    const std::uint64_t magnitude = ((bits & ~kSign) + (std::uint64_t{1} << (kDroppedDoubleBits - 1))) & ~kDroppedMask;
+    if (magnitude >= kTooLarge) RaiseFault(FloatingPointFault::Overflow);
+    if (magnitude < kSmallest) return 0.0;
+    return std::bit_cast<double>((bits & kSign) | magnitude);
 }
 
 }  // namespace float48
