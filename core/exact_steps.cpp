@@ -4,8 +4,8 @@
 
 namespace lagrange {
 
-double ExactStep(Extended x, Extended xj, Extended xi, double L, bool& overflow) {
-    const Extended product = Multiply(Subtract(x, xj).value, Extended(L)).value;
+double ExactStep(double x, Extended xj, Extended xi, double L, bool& overflow) {
+    const Extended product = Multiply(Subtract(Extended(x), xj).value, Extended(L)).value;
     const float48::RoundedBits stored = float48::TryRoundTo40Bits(Divide(product, Subtract(xi, xj).value).value);
     if (stored.overflow) {
         overflow = true;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "add_as_extended.h"
 #include "extended.h"
+#include "float48.h"
 #include "lagrange_samples.h"
 
 namespace lagrange {
@@ -12,8 +14,8 @@ LagrangeNodes::LagrangeNodes(std::span<const WorldPoint> points) {
     if (points.size() > NodeX.size()) throw std::length_error("more interpolation nodes than points can be held");
     count_ = static_cast<int>(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
-        NodeX[k] = Float48::Narrow(points[k].x).Widen();
-        NodeY[k] = Float48::Narrow(points[k].y).Widen();
+        NodeX[k] = Extended(float48::RoundDouble(points[k].x));
+        NodeY[k] = Extended(float48::RoundDouble(points[k].y));
     }
 }
 
@@ -42,17 +44,18 @@ void ComputeAndDrawCurve(Graph2D& graph, int N, Evaluation evaluation) {
     graph.Curve[0].x = graph.XMin;
     graph.Step = StoreDouble((Extended(graph.XMax) - Extended(graph.XMin)) / Extended(kSampleCount));
     for (int i = 1; i < kSampleCount; ++i) {
-        graph.Curve[i].x = StoreDouble(Extended(graph.Curve[i - 1].x) + Extended(graph.Step));
+        graph.Curve[i].x = AddAsExtendedThenDouble(graph.Curve[i - 1].x, graph.Step);
     }
 
     const int count = std::clamp(N, 0, kPointCapacity);
     const LagrangeNodes nodes(std::span<const WorldPoint>(graph.Points).first(static_cast<std::size_t>(count)));
 
     std::optional<SampleRun> run;
-    std::array<Extended, kSampleCount> xs;
-    std::array<Extended, kSampleCount> ys;
+    // Six-byte values, held in doubles.
+    std::array<double, kSampleCount> xs;
+    std::array<double, kSampleCount> ys;
     if (evaluation != Evaluation::OneSampleAfterAnother) {
-        for (int j = 0; j < kSampleCount; ++j) xs[j] = Float48::Narrow(graph.Curve[j].x).Widen();
+        for (int j = 0; j < kSampleCount; ++j) xs[j] = float48::RoundDouble(graph.Curve[j].x);
         const SampleSteps steps = evaluation == Evaluation::AllSamplesTogether ? SampleSteps::InLanes
                                   : evaluation == Evaluation::AllSamplesTogetherInNarrowLanes
                                       ? SampleSteps::InNarrowLanes
@@ -60,7 +63,7 @@ void ComputeAndDrawCurve(Graph2D& graph, int N, Evaluation evaluation) {
         run = EvaluateSamples(nodes.X(), nodes.Y(), xs, ys, graph.DrawWorkspace, estimates::kTurnMargin, steps);
     }
     if (run) {
-        for (int j = 0; j < run->computed; ++j) graph.Curve[j].y = StoreDouble(ys[j]);
+        for (int j = 0; j < run->computed; ++j) graph.Curve[j].y = ys[j];
         if (run->fault) RaiseFault(*run->fault);
     } else {
         for (int j = 0; j < kSampleCount; ++j) {

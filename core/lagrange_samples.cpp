@@ -50,7 +50,8 @@ struct Borrowed {
 // One block of samples in flight: its place, the evaluation's inputs, and
 // what the block's samples came to.
 struct Block {
-    std::span<const Extended> nodeX, nodeY, xs;
+    std::span<const Extended> nodeX, nodeY;
+    std::span<const double> xs;
     const double* x;           // n nodes' abscissae as doubles
     const double* y;           // and their ordinates
     const double* reciprocal;  // n * n
@@ -311,7 +312,7 @@ std::size_t LanesPerVector(SampleSteps steps) {
 }
 
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
-                                         std::span<const Extended> xs, std::span<Extended> ys,
+                                         std::span<const double> xs, std::span<double> ys,
                                          SampleWorkspace& work, std::uint64_t turnMargin, SampleSteps steps) {
     using namespace estimates;
     const std::size_t n = nodeX.size();
@@ -373,7 +374,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
         const std::size_t count = std::min(width, samples - first);
         // Lanes past the block's end repeat its last sample.
         std::array<double, kWidestBlock> xd{};
-        for (std::size_t s = 0; s < count; ++s) xd[s] = ToDouble(xs[first + s]).value;
+        for (std::size_t s = 0; s < count; ++s) xd[s] = xs[first + s];
         std::fill(xd.begin() + static_cast<std::ptrdiff_t>(count), xd.end(), xd[count - 1]);
         bool sampleOnNode = false;
         for (std::size_t j = 0; j < n; ++j) {
@@ -397,7 +398,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
                 run.fault = FloatingPointFault::Overflow;
                 return run;
             }
-            ys[first + s] = Extended(block.sum[s]);
+            ys[first + s] = block.sum[s];
             ++run.computed;
         }
     }

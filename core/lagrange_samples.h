@@ -33,9 +33,9 @@ struct SampleRun {
 };
 
 // The Lagrange form through the nodes (six-byte values, widened), evaluated at
-// every abscissa in `xs` (six-byte values, widened) into `ys`, with exactly the
-// roundings and the first fault of evaluating one sample after the other with
-// LagrangeNodes::Lagrange.
+// every abscissa in `xs` into `ys` (six-byte values, held in doubles, which hold
+// them exactly), with exactly the roundings and the first fault of evaluating
+// one sample after the other with LagrangeNodes::Lagrange.
 //
 // Every basis product is a chain of N - 1 dependent steps, but the chains of
 // different samples are independent; stepping a block of samples together lets
@@ -55,7 +55,7 @@ struct SampleRun {
 // turn of the six-byte rounding an estimate is still trusted; only a test sets
 // it below the default, to show that its point sets need the margin.
 std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::span<const Extended> nodeY,
-                                         std::span<const Extended> xs, std::span<Extended> ys,
+                                         std::span<const double> xs, std::span<double> ys,
                                          SampleWorkspace& work,
                                          std::uint64_t turnMargin = estimates::kTurnMargin,
                                          SampleSteps steps = SampleSteps::InLanes);

@@ -47,7 +47,7 @@ constexpr FarOffStep kFarOffSteps[] = {
 
 struct NearTurnSet {
     std::vector<WorldPoint> points;
-    std::vector<Extended> samples;
+    std::vector<double> samples;  // six-byte values
 };
 
 // Three nodes: x_i with y = 1, then x_a and x_j with y = 0, so that a sample's
@@ -70,7 +70,7 @@ NearTurnSet SetAround(const FarOffStep& step, std::size_t sampleCount) {
         const Extended L = Float48::Round((wideX - wideXa) * Extended(1) / (xi - wideXa));
         const Extended last = (wideX - xj) * L / (xi - xj);
         const std::uint64_t dropped = last.Significand() & kDropped;
-        if ((dropped > kTurn ? dropped - kTurn : kTurn - dropped) <= kUnit) set.samples.push_back(wideX);
+        if ((dropped > kTurn ? dropped - kTurn : kTurn - dropped) <= kUnit) set.samples.push_back(x);
     }
     return set;
 }
@@ -79,7 +79,7 @@ NearTurnSet SetAround(const FarOffStep& step, std::size_t sampleCount) {
 // the plain loop; the first difference, if any, goes to `first`.
 int Differences(const NearTurnSet& set, SampleWorkspace& work, std::uint64_t margin, std::string& first) {
     const LagrangeNodes nodes(set.points);
-    std::vector<Extended> ys(set.samples.size());
+    std::vector<double> ys(set.samples.size());
     const std::optional<SampleRun> run = EvaluateSamples(nodes.X(), nodes.Y(), set.samples, ys, work, margin);
     if (!run || run->fault || run->computed != static_cast<int>(set.samples.size())) {
         first = "the evaluation did not complete";
@@ -88,10 +88,10 @@ int Differences(const NearTurnSet& set, SampleWorkspace& work, std::uint64_t mar
     int differences = 0;
     for (std::size_t k = 0; k < set.samples.size(); ++k) {
         const Extended plain = nodes.Lagrange(Float48::Narrow(set.samples[k])).Widen();
-        if (plain.BitsEqual(ys[k])) continue;
+        if (plain.BitsEqual(Extended(ys[k]))) continue;
         if (differences++ == 0) {
             std::ostringstream text;
-            text << "at x = " << set.samples[k] << ": " << ys[k] << " instead of " << plain;
+            text << "at x = " << std::hexfloat << set.samples[k] << ": " << Extended(ys[k]) << " instead of " << plain;
             first = text.str();
         }
     }

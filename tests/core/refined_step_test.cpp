@@ -40,7 +40,7 @@ std::string Describe(const Step& s) {
 // The exact step's result; nothing where it overflows.
 std::optional<double> Exact(const Step& s) {
     bool overflow = false;
-    const double result = ExactStep(Extended(s.x), Extended(s.xj), Extended(s.xi), s.L, overflow);
+    const double result = ExactStep(s.x, Extended(s.xj), Extended(s.xi), s.L, overflow);
     if (overflow) return std::nullopt;
     return result;
 }
