@@ -1,7 +1,7 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace lagrange {
 
@@ -39,8 +39,11 @@ inline double AddAsExtendedThenDouble(double a, double b) {
     const double bInS = s - a;
     const double e = (a - (s - bInS)) + (b - bInS);
 
-    const auto sBits = std::bit_cast<std::uint64_t>(s);
-    const auto eBits = std::bit_cast<std::uint64_t>(e);
+    // (memcpy rather than std::bit_cast, which the WebAssembly build's library lacks)
+    std::uint64_t sBits = 0;
+    std::uint64_t eBits = 0;
+    std::memcpy(&sBits, &s, sizeof sBits);
+    std::memcpy(&eBits, &e, sizeof eBits);
     const std::uint64_t exponent = (sBits >> 52) & 0x7FFu;
     const std::uint64_t eMagnitude = eBits & ~kSign;
     // An overflow inside TwoSum leaves e infinite or NaN.
@@ -54,7 +57,10 @@ inline double AddAsExtendedThenDouble(double a, double b) {
     // One step of the significand, away from zero where e has s's sign (a carry
     // into the exponent field is the next binade), towards zero otherwise.
     const bool towardsZero = ((sBits ^ eBits) & kSign) != 0;
-    return std::bit_cast<double>(sBits + (towardsZero ? 0 - toNeighbour : toNeighbour));
+    const std::uint64_t resultBits = sBits + (towardsZero ? 0 - toNeighbour : toNeighbour);
+    double result = 0.0;
+    std::memcpy(&result, &resultBits, sizeof result);
+    return result;
 }
 
 }  // namespace lagrange

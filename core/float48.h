@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "extended.h"
 
@@ -104,12 +104,17 @@ inline double RoundDouble(double value) {
     constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedDoubleBits) - 1;
     constexpr std::uint64_t kSmallest = std::uint64_t{1023 - 128} << 52;  // 2^-128
     constexpr std::uint64_t kTooLarge = std::uint64_t{1023 + 127} << 52;  // 2^127
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // (memcpy rather than std::bit_cast, which the WebAssembly build's library lacks)
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     // A NaN's magnitude may carry into the sign bit here; it still compares as too large.
     const std::uint64_t magnitude = ((bits & ~kSign) + (std::uint64_t{1} << (kDroppedDoubleBits - 1))) & ~kDroppedMask;
     if (magnitude >= kTooLarge) RaiseFault(FloatingPointFault::Overflow);
     if (magnitude < kSmallest) return 0.0;
-    return std::bit_cast<double>((bits & kSign) | magnitude);
+    const std::uint64_t roundedBits = (bits & kSign) | magnitude;
+    double rounded = 0.0;
+    std::memcpy(&rounded, &roundedBits, sizeof rounded);
+    return rounded;
 }
 
 }  // namespace float48

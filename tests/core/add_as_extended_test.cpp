@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -43,7 +43,17 @@ Sum Quick(double a, double b) {
     return sum;
 }
 
-std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t Bits(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double FromBits(std::uint64_t bits) {
+    double x = 0.0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
 
 std::string Describe(double x) {
     char text[64] = {};
@@ -208,7 +218,7 @@ protected:
 
 TEST_F(AddAsExtendedSweep, AnyBitsAgree) {
     for (int i = 0; i < kSamples; ++i) {
-        if (!Agrees(std::bit_cast<double>(rng_()), std::bit_cast<double>(rng_()))) return;
+        if (!Agrees(FromBits(rng_()), FromBits(rng_()))) return;
     }
 }
 

@@ -3,9 +3,9 @@
 // raise the same overflow, for every double.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -40,8 +40,17 @@ Stored Rounded(double x) {
     return stored;
 }
 
-std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+std::uint64_t Bits(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double FromBits(std::uint64_t bits) {
+    double x = 0.0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
 
 std::string Describe(double x) {
     char text[64] = {};
