@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
+
+// TwoSum below needs every double operation rounded to a double at once, not
+// held wider (as the x87 unit does when it computes doubles).
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double at every operation");
 
 namespace lagrange {
 
