@@ -334,7 +334,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
 
     Borrowed storage(work);
     const std::vector<double>& x = storage.x;
-    std::vector<double>& difference = storage.difference;
+    double* const difference = SampleWorkspace::FirstDifferenceRow(storage.difference);
     std::vector<double>& reciprocal = storage.reciprocal;
 
     // 1 / (x_i - x_j) for every pair: the same for every sample.
@@ -351,7 +351,7 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
     block.x = storage.x.data();
     block.y = storage.y.data();
     block.reciprocal = reciprocal.data();
-    block.difference = difference.data();
+    block.difference = difference;
     block.n = n;
     block.margin = turnMargin;
 

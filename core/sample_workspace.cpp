@@ -10,7 +10,7 @@ void SampleWorkspace::ReserveNodes(std::size_t n) {
     x = std::vector<double>(n);
     y = std::vector<double>(n);
     sorted = std::vector<double>(n);
-    difference = std::vector<double>(n * kWidestBlock);
+    difference = std::vector<double>(n * kWidestBlock + kLineBytes / sizeof(double));
 }
 
 void SampleWorkspace::ReserveReciprocals(std::size_t n) {

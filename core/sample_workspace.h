@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace lagrange {
@@ -14,6 +15,14 @@ namespace lagrange {
 struct SampleWorkspace {
     // Samples are stepped together in blocks of at most this many.
     static constexpr std::size_t kWidestBlock = 16;
+    // The rows of `difference` start on a 64-byte cache line: a vector load
+    // that straddles two lines takes twice as long, and a vector of doubles
+    // is only aligned to 16 bytes. The first row starts this far into it.
+    static constexpr std::size_t kLineBytes = 64;
+    static double* FirstDifferenceRow(std::vector<double>& difference) {
+        const auto address = reinterpret_cast<std::uintptr_t>(difference.data());
+        return difference.data() + (kLineBytes - address % kLineBytes) % kLineBytes / sizeof(double);
+    }
 
     // Room for n nodes in x, y, sorted and difference; allocates only when n
     // exceeds every earlier n.
@@ -27,7 +36,7 @@ struct SampleWorkspace {
     std::vector<double> x;           // n
     std::vector<double> y;           // n
     std::vector<double> sorted;      // n
-    std::vector<double> difference;  // n * kWidestBlock: x_s - x_j at j * kWidestBlock + s
+    std::vector<double> difference;  // n * kWidestBlock from FirstDifferenceRow: x_s - x_j at j * kWidestBlock + s
     std::vector<double> reciprocal;  // n * n: 1 / (x_i - x_j) at i * n + j
 };
 
