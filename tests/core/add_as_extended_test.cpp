@@ -18,59 +18,17 @@
 #include <vector>
 
 #include "extended.h"
-#include "fault_of.h"
 #include "fp_error.h"
+#include "stored_double.h"
 
 namespace lagrange {
 namespace {
 
-using lagrange::testing::FaultOf;
+using namespace lagrange::testing;
 
-struct Sum {
-    double value = 0.0;
-    std::optional<FloatingPointFault> fault;
-};
+StoredDouble InSoftware(double a, double b) { return StoredBy([&] { return StoreDouble(Extended(a) + Extended(b)); }); }
 
-Sum InSoftware(double a, double b) {
-    Sum sum;
-    sum.fault = FaultOf([&] { sum.value = StoreDouble(Extended(a) + Extended(b)); });
-    return sum;
-}
-
-Sum Quick(double a, double b) {
-    Sum sum;
-    sum.fault = FaultOf([&] { sum.value = AddAsExtendedThenDouble(a, b); });
-    return sum;
-}
-
-std::uint64_t Bits(double x) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-double FromBits(std::uint64_t bits) {
-    double x = 0.0;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
-std::string Describe(double x) {
-    char text[64] = {};
-    std::snprintf(text, sizeof text, "%a (%016llX)", x, static_cast<unsigned long long>(Bits(x)));
-    return text;
-}
-
-::testing::AssertionResult SameSum(const Sum& got, const Sum& want) {
-    if (got.fault != want.fault) {
-        return ::testing::AssertionFailure() << (got.fault ? "a fault" : "no fault") << " instead of "
-                                             << (want.fault ? "a fault" : "no fault");
-    }
-    if (!want.fault && Bits(got.value) != Bits(want.value)) {
-        return ::testing::AssertionFailure() << Describe(got.value) << " instead of " << Describe(want.value);
-    }
-    return ::testing::AssertionSuccess();
-}
+StoredDouble Quick(double a, double b) { return StoredBy([&] { return AddAsExtendedThenDouble(a, b); }); }
 
 constexpr std::optional<FloatingPointFault> kNoFault;
 
@@ -87,9 +45,10 @@ class AddAsExtended : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(AddAsExtended, GivesTheStoredExtendedSum) {
     const SumCase& c = GetParam();
-    const Sum expected{c.expected, c.fault};
-    EXPECT_TRUE(SameSum(Quick(c.a, c.b), expected)) << Describe(c.a) << " + " << Describe(c.b);
-    EXPECT_TRUE(SameSum(InSoftware(c.a, c.b), expected)) << "in software: " << Describe(c.a) << " + " << Describe(c.b);
+    const StoredDouble expected{c.expected, c.fault};
+    EXPECT_TRUE(SameStored(Quick(c.a, c.b), expected)) << Describe(c.a) << " + " << Describe(c.b);
+    EXPECT_TRUE(SameStored(InSoftware(c.a, c.b), expected))
+        << "in software: " << Describe(c.a) << " + " << Describe(c.b);
 }
 
 std::string RowName(const ::testing::TestParamInfo<SumCase>& row) { return row.param.name; }
@@ -206,8 +165,8 @@ protected:
 
     // Checks one pair; counts where the stored sum is not the plain double sum.
     bool Agrees(double a, double b) {
-        const Sum want = InSoftware(a, b);
-        const ::testing::AssertionResult same = SameSum(Quick(a, b), want);
+        const StoredDouble want = InSoftware(a, b);
+        const ::testing::AssertionResult same = SameStored(Quick(a, b), want);
         EXPECT_TRUE(same) << Describe(a) << " + " << Describe(b);
         if (!want.fault && Bits(want.value) != Bits(a + b)) ++twiceRounded_;
         return static_cast<bool>(same);

@@ -14,61 +14,18 @@
 #include <string>
 
 #include "extended.h"
-#include "fault_of.h"
 #include "float48.h"
 #include "fp_error.h"
+#include "stored_double.h"
 
 namespace lagrange {
 namespace {
 
-using lagrange::testing::FaultOf;
+using namespace lagrange::testing;
 
-struct Stored {
-    double value = 0.0;
-    std::optional<FloatingPointFault> fault;
-};
+StoredDouble ThroughSixBytes(double x) { return StoredBy([&] { return StoreDouble(Float48::Narrow(x).Widen()); }); }
 
-Stored ThroughSixBytes(double x) {
-    Stored stored;
-    stored.fault = FaultOf([&] { stored.value = StoreDouble(Float48::Narrow(x).Widen()); });
-    return stored;
-}
-
-Stored Rounded(double x) {
-    Stored stored;
-    stored.fault = FaultOf([&] { stored.value = float48::RoundDouble(x); });
-    return stored;
-}
-
-std::uint64_t Bits(double x) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-double FromBits(std::uint64_t bits) {
-    double x = 0.0;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
-std::string Describe(double x) {
-    char text[64] = {};
-    std::snprintf(text, sizeof text, "%a (%016llX)", x, static_cast<unsigned long long>(Bits(x)));
-    return text;
-}
-
-// The same bits, or the same fault.
-::testing::AssertionResult SameOutcome(const Stored& got, const Stored& want) {
-    if (got.fault != want.fault) {
-        return ::testing::AssertionFailure() << (got.fault ? "a fault" : "no fault") << " instead of "
-                                             << (want.fault ? "a fault" : "no fault");
-    }
-    if (!want.fault && Bits(got.value) != Bits(want.value)) {
-        return ::testing::AssertionFailure() << Describe(got.value) << " instead of " << Describe(want.value);
-    }
-    return ::testing::AssertionSuccess();
-}
+StoredDouble Rounded(double x) { return StoredBy([&] { return float48::RoundDouble(x); }); }
 
 constexpr std::optional<FloatingPointFault> kNoFault;
 constexpr std::optional<FloatingPointFault> kOverflow = FloatingPointFault::Overflow;
@@ -86,9 +43,9 @@ class RoundDouble : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundDouble, GivesTheSixByteValue) {
     const RoundCase& c = GetParam();
-    const Stored expected{c.expected, c.fault};
-    EXPECT_TRUE(SameOutcome(Rounded(c.input), expected)) << "RoundDouble(" << Describe(c.input) << ")";
-    EXPECT_TRUE(SameOutcome(ThroughSixBytes(c.input), expected)) << "six-byte store of " << Describe(c.input);
+    const StoredDouble expected{c.expected, c.fault};
+    EXPECT_TRUE(SameStored(Rounded(c.input), expected)) << "RoundDouble(" << Describe(c.input) << ")";
+    EXPECT_TRUE(SameStored(ThroughSixBytes(c.input), expected)) << "six-byte store of " << Describe(c.input);
 }
 
 TEST(RoundDoubleFault, IsTheOverflowWithItsMessage) {
@@ -176,7 +133,7 @@ protected:
 
     // Checks one input; returns false after the first difference.
     bool Agrees(double x) {
-        const ::testing::AssertionResult same = SameOutcome(Rounded(x), ThroughSixBytes(x));
+        const ::testing::AssertionResult same = SameStored(Rounded(x), ThroughSixBytes(x));
         EXPECT_TRUE(same) << "RoundDouble(" << Describe(x) << ")";
         return static_cast<bool>(same);
     }

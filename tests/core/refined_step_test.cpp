@@ -110,7 +110,8 @@ TEST(RefinedStep, DecidesStepsOfFullSignificandsAsTheExactStep) {
 TEST(RefinedStep, DecidesExactTiesOfShortSignificands) {
     std::mt19937_64 rng(0x71E5u);
     const auto grid = [&](int steps, int scale) {
-        return std::ldexp(static_cast<double>(static_cast<int>(rng() % static_cast<std::uint64_t>(2 * steps + 1)) - steps), -scale);
+        const auto span = static_cast<std::uint64_t>(2 * steps + 1);
+        return std::ldexp(static_cast<double>(static_cast<int>(rng() % span) - steps), -scale);
     };
     const Tally tally = CheckUndecidedSteps(
         [&] {
