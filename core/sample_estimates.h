@@ -149,8 +149,11 @@ using Lanes = LaneTypes<16>;
 #endif
 
 // Four doubles, with AVX2 on x86-64, which the Draw takes where the processor
-// has it. Not on Windows: MinGW-w64's GCC cannot align the stack for them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// has it. On Windows MinGW-w64's GCC keeps the stack aligned to 16 bytes only,
+// yet may spill AVX vectors to it with moves that need 32: the core is
+// assembled there with every aligned vector move made unaligned
+// (core/CMakeLists.txt).
+#if defined(__x86_64__) && defined(__GNUC__)
 #define LAGRANGE_AVX2_LANES 1
 template <>
 struct LaneTypes<32> {
