@@ -9,9 +9,9 @@
 // A second try at a basis step the double estimate could not decide, before
 // the exact step in the software extended format: the step in double-double
 // arithmetic, some 100 bits where the estimate has 53. It decides all but the
-// steps that come out on a turn of the six-byte rounding, or within a few
-// units of the extended format's last place of one, at a tenth of the exact
-// step's cost.
+// steps that come out within 16 units of the extended format's last place of a
+// turn of the six-byte rounding (save the exact ties it can vouch for), at
+// about an eighth of the exact step's cost.
 namespace lagrange::estimates {
 
 // A value as the unevaluated sum hi + lo, |lo| at most half an ulp of hi.
