@@ -2,7 +2,8 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
+
+#include "double_bits.h"
 
 // TwoSum below needs every double operation rounded to a double at once, not
 // held wider (as the x87 unit does when it computes doubles).
@@ -44,11 +45,8 @@ inline double AddAsExtendedThenDouble(double a, double b) {
     const double bInS = s - a;
     const double e = (a - (s - bInS)) + (b - bInS);
 
-    // (memcpy rather than std::bit_cast, which the WebAssembly build's library lacks)
-    std::uint64_t sBits = 0;
-    std::uint64_t eBits = 0;
-    std::memcpy(&sBits, &s, sizeof sBits);
-    std::memcpy(&eBits, &e, sizeof eBits);
+    const std::uint64_t sBits = BitsOf(s);
+    const std::uint64_t eBits = BitsOf(e);
     const std::uint64_t exponent = (sBits >> 52) & 0x7FFu;
     const std::uint64_t eMagnitude = eBits & ~kSign;
     // An overflow inside TwoSum leaves e infinite or NaN.
@@ -62,10 +60,7 @@ inline double AddAsExtendedThenDouble(double a, double b) {
     // One step of the significand, away from zero where e has s's sign (a carry
     // into the exponent field is the next binade), towards zero otherwise.
     const bool towardsZero = ((sBits ^ eBits) & kSign) != 0;
-    const std::uint64_t resultBits = sBits + (towardsZero ? 0 - toNeighbour : toNeighbour);
-    double result = 0.0;
-    std::memcpy(&result, &resultBits, sizeof result);
-    return result;
+    return DoubleOf(sBits + (towardsZero ? 0 - toNeighbour : toNeighbour));
 }
 
 }  // namespace lagrange

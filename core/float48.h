@@ -2,8 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
-
+#include "double_bits.h"
 #include "extended.h"
 
 namespace lagrange {
@@ -104,17 +103,12 @@ inline double RoundDouble(double value) {
     constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedDoubleBits) - 1;
     constexpr std::uint64_t kSmallest = std::uint64_t{1023 - 128} << 52;  // 2^-128
     constexpr std::uint64_t kTooLarge = std::uint64_t{1023 + 127} << 52;  // 2^127
-    // (memcpy rather than std::bit_cast, which the WebAssembly build's library lacks)
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t bits = BitsOf(value);
     // A NaN's magnitude may carry into the sign bit here; it still compares as too large.
     const std::uint64_t magnitude = ((bits & ~kSign) + (std::uint64_t{1} << (kDroppedDoubleBits - 1))) & ~kDroppedMask;
     if (magnitude >= kTooLarge) RaiseFault(FloatingPointFault::Overflow);
     if (magnitude < kSmallest) return 0.0;
-    const std::uint64_t roundedBits = (bits & kSign) | magnitude;
-    double rounded = 0.0;
-    std::memcpy(&rounded, &roundedBits, sizeof rounded);
-    return rounded;
+    return DoubleOf((bits & kSign) | magnitude);
 }
 
 }  // namespace float48

@@ -51,15 +51,13 @@ struct Borrowed {
 // what the block's samples came to.
 struct Block {
     std::span<const Extended> nodeX, nodeY;
-    std::span<const double> xs;
     const double* x;           // n nodes' abscissae as doubles
     const double* y;           // and their ordinates
     const double* reciprocal;  // n * n
     const double* difference;  // x_s - x_j at j * kWidestBlock + s
-    const double* sampleX;     // the block's abscissae as doubles
+    const double* sampleX;     // the block's abscissae
     std::size_t n = 0;
-    std::size_t first = 0;  // the block's first sample
-    std::size_t count = 0;  // and how many it has
+    std::size_t count = 0;  // how many samples the block has
     std::uint64_t margin = estimates::kTurnMargin;
     bool sampleOnNode = false;  // some sample of the block is a node's abscissa
     static constexpr std::size_t kWidestBlock = SampleWorkspace::kWidestBlock;
@@ -93,7 +91,7 @@ void StepBlockOneByOne(Block& b) {
                     // close to a turn, or out of the six-byte range.
                     bool overflowed = false;
                     L[s] = estimate == 0.0 ? 0.0
-                                           : ExactStep(b.xs[b.first + s], b.nodeX[j], b.nodeX[i], L[s], overflowed);
+                                           : ExactStep(b.sampleX[s], b.nodeX[j], b.nodeX[i], L[s], overflowed);
                     b.overflow[s] = b.overflow[s] || overflowed;
                 }
             }
@@ -159,7 +157,7 @@ template <class L, std::size_t K>
             rounded[s] = *refined;
         } else {
             bool overflowed = false;
-            rounded[s] = ExactStep(b.xs[b.first + s], b.nodeX[j], b.nodeX[i], basis[s], overflowed);
+            rounded[s] = ExactStep(b.sampleX[s], b.nodeX[j], b.nodeX[i], basis[s], overflowed);
             b.overflow[s] = b.overflow[s] || overflowed;
         }
         zero = zero || rounded[s] == 0.0;
@@ -347,7 +345,6 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
     Block block;
     block.nodeX = nodeX;
     block.nodeY = nodeY;
-    block.xs = xs;
     block.x = storage.x.data();
     block.y = storage.y.data();
     block.reciprocal = reciprocal.data();
@@ -386,7 +383,6 @@ std::optional<SampleRun> EvaluateSamples(std::span<const Extended> nodeX, std::s
         }
         block.sampleOnNode = sampleOnNode;
         block.sampleX = xd.data();
-        block.first = first;
         block.count = count;
         block.sum.fill(0.0);
         block.overflow.fill(false);

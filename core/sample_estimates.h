@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "double_bits.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #elif defined(__ARM_NEON)
@@ -84,18 +86,8 @@ inline constexpr std::uint64_t kDroppedHalf = 0x1000;
 inline constexpr std::uint64_t kLowestExponent = 1023 - 128;
 inline constexpr std::uint64_t kExponentSpan = 126 + 128;
 
-// A double's bits and back. (memcpy, not std::bit_cast: the C++ library of the
-// WebAssembly build has no bit_cast yet; compilers turn both into one move.)
-inline std::uint64_t BitsOf(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-inline double DoubleOf(std::uint64_t bits) {
-    double value = 0.0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using lagrange::BitsOf;
+using lagrange::DoubleOf;
 
 // Rounds an estimate to six bytes unless that cannot be decided from it:
 // returns false when its 13 dropped bits lie within `margin` units of the

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -168,7 +167,7 @@ protected:
         const StoredDouble want = InSoftware(a, b);
         const ::testing::AssertionResult same = SameStored(Quick(a, b), want);
         EXPECT_TRUE(same) << Describe(a) << " + " << Describe(b);
-        if (!want.fault && Bits(want.value) != Bits(a + b)) ++twiceRounded_;
+        if (!want.fault && BitsOf(want.value) != BitsOf(a + b)) ++twiceRounded_;
         return static_cast<bool>(same);
     }
 
@@ -177,7 +176,7 @@ protected:
 
 TEST_F(AddAsExtendedSweep, AnyBitsAgree) {
     for (int i = 0; i < kSamples; ++i) {
-        if (!Agrees(FromBits(rng_()), FromBits(rng_()))) return;
+        if (!Agrees(DoubleOf(rng_()), DoubleOf(rng_()))) return;
     }
 }
 
@@ -236,7 +235,7 @@ TEST(AddAsExtendedAbscissae, DrawingWindowsAgree) {
         for (int i = 1; i < 200; ++i) {
             quick = AddAsExtendedThenDouble(quick, step);
             software = StoreDouble(Extended(software) + Extended(step));
-            ASSERT_EQ(Bits(quick), Bits(software))
+            ASSERT_EQ(BitsOf(quick), BitsOf(software))
                 << "abscissa " << i << " of the window " << w.xMin << " .. " << w.xMax;
         }
     }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -106,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"NegativeNaN", -std::numeric_limits<double>::quiet_NaN(), 0.0, kOverflow},
         RoundCase{"SignallingNaN", std::numeric_limits<double>::signaling_NaN(), 0.0, kOverflow},
         // Rounding carries out of a NaN's all-ones bits.
-        RoundCase{"NaNAllOnes", FromBits(0x7FFFFFFFFFFFFFFFu), 0.0, kOverflow},
-        RoundCase{"NegativeNaNAllOnes", FromBits(0xFFFFFFFFFFFFFFFFu), 0.0, kOverflow},
+        RoundCase{"NaNAllOnes", DoubleOf(0x7FFFFFFFFFFFFFFFu), 0.0, kOverflow},
+        RoundCase{"NegativeNaNAllOnes", DoubleOf(0xFFFFFFFFFFFFFFFFu), 0.0, kOverflow},
         RoundCase{"Smallest", 0x1p-128, 0x1p-128, kNoFault},
         RoundCase{"MinusSmallest", -0x1p-128, -0x1p-128, kNoFault},
         RoundCase{"HalfwayUpToSmallest", kZeroTurn, 0x1p-128, kNoFault},
@@ -117,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"HalfOfSmallest", 0x1p-129, 0.0, kNoFault},
         RoundCase{"MinusHalfOfSmallest", -0x1p-129, 0.0, kNoFault},
         RoundCase{"SmallestNormalDouble", std::numeric_limits<double>::min(), 0.0, kNoFault},
-        RoundCase{"LargestSubnormal", FromBits(0x000FFFFFFFFFFFFFu), 0.0, kNoFault},
+        RoundCase{"LargestSubnormal", DoubleOf(0x000FFFFFFFFFFFFFu), 0.0, kNoFault},
         RoundCase{"SmallestSubnormal", std::numeric_limits<double>::denorm_min(), 0.0, kNoFault},
         RoundCase{"NegativeSubnormal", -std::numeric_limits<double>::denorm_min(), 0.0, kNoFault},
         RoundCase{"Zero", 0.0, 0.0, kNoFault},
@@ -142,7 +141,7 @@ protected:
 TEST_F(RoundDoubleSweep, AnyBitsAgree) {
     // Every exponent field alike: zeros, subnormals, infinities and NaNs among them.
     for (int i = 0; i < kSamples; ++i) {
-        if (!Agrees(FromBits(rng_()))) return;
+        if (!Agrees(DoubleOf(rng_()))) return;
     }
 }
 
@@ -159,7 +158,7 @@ TEST_F(RoundDoubleSweep, TheSixByteRangeAndBeyondAgree) {
             low = (low & ~kDropped) | kNearTurn[rng_() % std::size(kNearTurn)];
         }
         const std::uint64_t sign = rng_() & (std::uint64_t{1} << 63);
-        if (!Agrees(FromBits(sign | field | low))) return;
+        if (!Agrees(DoubleOf(sign | field | low))) return;
     }
 }
 

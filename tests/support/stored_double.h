@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "double_bits.h"
 #include "fault_of.h"
 #include "fp_error.h"
 
@@ -26,21 +26,9 @@ StoredDouble StoredBy(Compute&& compute) {
     return stored;
 }
 
-inline std::uint64_t Bits(double x) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline double FromBits(std::uint64_t bits) {
-    double x = 0.0;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 inline std::string Describe(double x) {
     char text[64] = {};
-    std::snprintf(text, sizeof text, "%a (%016llX)", x, static_cast<unsigned long long>(Bits(x)));
+    std::snprintf(text, sizeof text, "%a (%016llX)", x, static_cast<unsigned long long>(BitsOf(x)));
     return text;
 }
 
@@ -50,7 +38,7 @@ inline ::testing::AssertionResult SameStored(const StoredDouble& got, const Stor
         return ::testing::AssertionFailure() << (got.fault ? "a fault" : "no fault") << " instead of "
                                              << (want.fault ? "a fault" : "no fault");
     }
-    if (!want.fault && Bits(got.value) != Bits(want.value)) {
+    if (!want.fault && BitsOf(got.value) != BitsOf(want.value)) {
         return ::testing::AssertionFailure() << Describe(got.value) << " instead of " << Describe(want.value);
     }
     return ::testing::AssertionSuccess();
